@@ -10,7 +10,6 @@
 namespace kavel {
 
 namespace {
-App* g_current = nullptr;
 
 struct SystemFactory {
   std::type_index type;
@@ -81,12 +80,12 @@ glm::vec2 Random::InsideUnitCircle() {
 // ---- app ----
 
 App::App() {
-  if (g_current) {
+  if (current_) {
     std::fprintf(stderr, "error: a second App was made while one exists\n");
     std::abort();
   }
   ResetAppStatics();
-  g_current = this;
+  current_ = this;
   scheduler_ = std::make_unique<Scheduler>();
   random_.Seed(1);
   scenes_.push_back(std::make_unique<Scene>("(templates)", -1));
@@ -117,19 +116,14 @@ App::~App() {
   systemsByType_.clear();
   while (!systems_.empty()) systems_.pop_back();
   scenes_.clear();
-  g_current = nullptr;
+  current_ = nullptr;
   ResetAppStatics();
 }
 
-App& App::Current() {
-  if (!g_current) {
-    std::fprintf(stderr, "error: no App is running\n");
-    std::abort();
-  }
-  return *g_current;
+void App::NoApp() {
+  std::fprintf(stderr, "error: no App is running\n");
+  std::abort();
 }
-
-bool App::Exists() { return g_current != nullptr; }
 
 size_t App::RoutineCount() const { return scheduler_->Count(); }
 
@@ -340,7 +334,8 @@ void App::QueueDestroy(Object* o) { destroyObjects_.emplace_back(o); }
 void App::QueueDestroy(Component* c) { destroyComponents_.emplace_back(c); }
 
 void App::FlushDestroys() {
-  for (int pass = 0; pass < kMaxDestroyPasses && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++pass) {
+  for (int pass = 0; pass < kMaxDestroyPasses && (!destroyObjects_.empty() || !destroyComponents_.empty());
+       ++pass) {
     auto components = std::move(destroyComponents_);
     auto objects = std::move(destroyObjects_);
     destroyComponents_.clear();

@@ -9,7 +9,6 @@ namespace kavel {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
 const std::string& Component::Name() const { return object_->Name(); }
 
 std::string Component::Path() const {

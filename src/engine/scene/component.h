@@ -17,7 +17,7 @@ class Component : public Thing {
   ~Component() override;
 
   Object& object() const { return *object_; }
-  Transform& transform() const;
+  Transform& transform() const;  // inline, in object_impl.h
   /// The object's name.
   const std::string& Name() const;
   const TypeInfo& Type() const { return *type_; }

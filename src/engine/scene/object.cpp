@@ -175,7 +175,8 @@ void Object::CollectActivation(std::vector<Ref<Object>>& order) {
   activeInHierarchy_ = true;
   order.emplace_back(this);
   for (Object* child : children_)
-    if (child->activeSelf_ && !child->activeInHierarchy_ && !child->destroyedNow_) child->CollectActivation(order);
+    if (child->activeSelf_ && !child->activeInHierarchy_ && !child->destroyedNow_)
+      child->CollectActivation(order);
 }
 
 void Object::Deactivating(std::vector<Ref<Object>>& order) {
@@ -271,12 +272,13 @@ void Object::Destroy(Object* o) {
 
 void Object::DestroyImmediate(Object* o) {
   if (!o || o->destroyedNow_) return;
+  o->ForEachInTree([](Object& d) { d.destroyed_ = true; });
   o->DestroyNow();
 }
 
 void Object::DestroyNow() {
   destroyedNow_ = true;
-  ForEachInTree([](Object& d) { d.destroyed_ = true; });
+  destroyed_ = true;
   if (activeInHierarchy_) {
     std::vector<Ref<Object>> order;
     Deactivating(order);
@@ -290,15 +292,13 @@ void Object::DestroyNow() {
     app.scheduler().StopOwner(c->Id());
     if (c->awoken_) detail::Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
   }
+  // Children are unhooked before they go, so that none searches this list for itself.
   while (!children_.empty()) {
     Object* child = children_.back();
-    if (child->destroyedNow_) {
-      // Torn down further up the stack; it detaches itself when done.
-      children_.pop_back();
-      child->parent_ = nullptr;
-      continue;
-    }
-    child->DestroyNow();
+    children_.pop_back();
+    child->parent_ = nullptr;
+    child->scene_ = nullptr;
+    if (!child->destroyedNow_) child->DestroyNow();  // else: torn down further up the stack
   }
   DetachFromParent();
   scene_ = nullptr;
@@ -363,7 +363,9 @@ Object* Object::CloneTree(const Object& src, CopyState& state) {
 
 Object* Object::Copy(const Object& original, Object* parent) {
   CopyState state;
-  state.map.map.reserve(64);
+  size_t things = 0;
+  const_cast<Object&>(original).ForEachInTree([&](Object& o) { things += 1 + o.components_.size(); });
+  state.map.map.reserve(things);
   Object* copy = CloneTree(original, state);
   copy->name_ = original.name_ + " (copy)";
   for (Component* c : state.withRefs) {
@@ -422,9 +424,11 @@ int Object::SendMessageValuesUp(std::string_view operation, std::span<std::any> 
 namespace {
 void DescribeObject(TypeBuilder<Object>& type) {
   type.Operation("SetActive", &Object::SetActive);
-  type.Operation("Destroy", +[](Object& o) { Object::Destroy(&o); });
+  type.Operation(
+      "Destroy", +[](Object& o) { Object::Destroy(&o); });
 }
-[[maybe_unused]] const bool kObjectRegistered = detail::RegisterType<Object>("Object", TypeKind::Object, &DescribeObject);
+[[maybe_unused]] const bool kObjectRegistered =
+    detail::RegisterType<Object>("Object", TypeKind::Object, &DescribeObject);
 }  // namespace
 
 }  // namespace kavel

@@ -80,6 +80,8 @@ int Object::BroadcastMessage(std::string_view operation, A... args) {
   return SendMessageValuesUp(operation, std::span<std::any>(values, sizeof...(A)), -1);
 }
 
+inline Transform& Component::transform() const { return object_->transform(); }
+
 template <class T>
 T* Component::GetComponent() const {
   return object_->GetComponent<T>();

@@ -55,6 +55,7 @@ void Scheduler::Stop(RoutineHandle h) {
 }
 
 void Scheduler::StopObject(ThingId object) {
+  if (live_ == 0) return;
   for (uint32_t i = 0; i < records_.size(); ++i) {
     Record& r = records_[i];
     if (!r.used || r.stopped || r.object != object) continue;
@@ -64,6 +65,7 @@ void Scheduler::StopObject(ThingId object) {
 }
 
 void Scheduler::StopOwner(ThingId component) {
+  if (live_ == 0) return;
   for (uint32_t i = 0; i < records_.size(); ++i) {
     Record& r = records_[i];
     if (!r.used || r.stopped || r.owner != component) continue;

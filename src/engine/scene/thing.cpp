@@ -4,11 +4,12 @@
 
 namespace kavel {
 namespace detail {
-std::vector<ThingSlot> g_thingSlots(1);  // slot 0 is never handed out
+// Never freed: things may be destroyed during static destruction, after this file's globals are gone.
+std::vector<ThingSlot>& g_thingSlots = *new std::vector<ThingSlot>(1);  // slot 0 is never handed out
 namespace {
 std::vector<uint32_t>& FreeSlots() {
-  static std::vector<uint32_t> free;
-  return free;
+  static auto* free = new std::vector<uint32_t>;
+  return *free;
 }
 }  // namespace
 void ThrowDead(const char* type) { throw DeadReference(fmt::format("use of a destroyed {}", type)); }

@@ -47,7 +47,7 @@ struct ThingSlot {
   Thing* thing = nullptr;
   uint32_t generation = 1;
 };
-extern std::vector<ThingSlot> g_thingSlots;
+extern std::vector<ThingSlot>& g_thingSlots;
 inline Thing* LookupThing(ThingId id) {
   if (id.index >= g_thingSlots.size()) return nullptr;
   const ThingSlot& s = g_thingSlots[id.index];
@@ -67,10 +67,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) { Set(p); }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) {
-    Set(o.get());
-  }
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) { Set(o.get()); }
   /// Refers to a thing by id; it yields null if the thing is not a T.
   static Ref FromId(ThingId id) {
     Ref r;

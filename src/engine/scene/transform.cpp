@@ -27,8 +27,7 @@ glm::vec3 ToEuler(const glm::quat& q) {
 glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
-void Transform::MarkDirty() {
-  if (dirty_) return;
+void Transform::MarkTreeDirty() {
   dirty_ = true;
   for (Object* child : owner_.Children()) child->transform().MarkDirty();
 }

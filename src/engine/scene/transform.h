@@ -52,7 +52,9 @@ class Transform {
   }
   glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
   glm::vec3 TransformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1)); }
-  glm::vec3 InverseTransformPoint(const glm::vec3& p) const { return glm::vec3(worldToLocal() * glm::vec4(p, 1)); }
+  glm::vec3 InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocal() * glm::vec4(p, 1));
+  }
   glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -61,10 +63,13 @@ class Transform {
   /// Bumped whenever the world matrix is recomputed; renderers compare it to skip work.
   unsigned version() const { return version_; }
   Object& owner() const { return owner_; }
-  void MarkDirty();
+  void MarkDirty() {
+    if (!dirty_) MarkTreeDirty();
+  }
 
  private:
   void Recompute() const;
+  void MarkTreeDirty();
 
   Object& owner_;
   glm::vec3 localPosition_{0.f};
