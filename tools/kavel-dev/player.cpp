@@ -1,0 +1,151 @@
+#include "kavel-dev/player.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <map>
+
+#include "engine/platform/events.h"
+#include "kavel-dev/command.h"
+
+namespace kavel::dev {
+namespace {
+std::map<std::string, Walk>& Walks() {
+  static std::map<std::string, Walk> w;
+  return w;
+}
+}  // namespace
+
+bool AddWalk(const char* name, Walk walk) {
+  Walks()[name] = std::move(walk);
+  return true;
+}
+
+Player::Player(App& app, PlayerOptions options) : app_(app), options_(std::move(options)) {
+  app_.random().Seed(options_.seed);
+  platform::SetScreenSize(options_.size);
+  start_ = app_.clock().time;
+  errors_ = log::AddSink(
+      [this](log::Level level, std::string_view text) {
+        if (level == log::Level::Error && failure_.empty())
+          failure_ = fmt::format("logged an error: {}", text);
+      },
+      false);
+}
+
+Object* Player::Find(std::string_view nameOrPath) const { return app_.FindObject(nameOrPath); }
+
+glm::vec2 Player::ToScreen(const glm::vec3& world) const {
+  return worldToScreen ? worldToScreen(world) : glm::vec2(world);
+}
+
+double Player::Elapsed() const { return app_.clock().time - start_; }
+
+void Player::Frames(int n) {
+  for (int i = 0; i < n && !Failed(); ++i) app_.Frame(1.0 / options_.fps);
+}
+
+void Player::Wait(double seconds) {
+  int frames = std::max(1, static_cast<int>(seconds * options_.fps + 0.5));
+  Frames(frames);
+}
+
+bool Player::WaitFor(const std::function<bool()>& seen, double seconds, const std::string& what) {
+  double until = app_.clock().time + seconds;
+  while (!Failed()) {
+    if (seen()) {
+      if (options_.reaction > 0) Wait(options_.reaction);
+      return !Failed();
+    }
+    if (app_.clock().time >= until) {
+      Fail(fmt::format("stuck after {:.1f} s waiting for {}", Elapsed(), what));
+      return false;
+    }
+    Frames(1);
+  }
+  return false;
+}
+
+void Player::Press(glm::vec2 screen, int finger) {
+  platform::Events().pointers.push_back({finger, platform::PointerPhase::Down, screen, false});
+  Frames(1);
+}
+
+void Player::MoveTo(glm::vec2 screen, int finger) {
+  platform::Events().pointers.push_back({finger, platform::PointerPhase::Move, screen, false});
+  Frames(1);
+}
+
+void Player::Release(int finger) {
+  platform::Events().pointers.push_back({finger, platform::PointerPhase::Up, glm::vec2(0), false});
+  Frames(1);
+}
+
+void Player::Tap(glm::vec2 screen) {
+  platform::Events().pointers.push_back({0, platform::PointerPhase::Down, screen, false});
+  Frames(1);
+  platform::Events().pointers.push_back({0, platform::PointerPhase::Up, screen, false});
+  Frames(1);
+}
+
+void Player::TapObject(const Object& object) { Tap(ToScreen(object.transform().position())); }
+
+void Player::Drag(glm::vec2 from, glm::vec2 to, double seconds) {
+  Press(from);
+  int steps = std::max(2, static_cast<int>(seconds * options_.fps));
+  for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (static_cast<float>(i) / steps));
+  platform::Events().pointers.push_back({0, platform::PointerPhase::Up, to, false});
+  Frames(1);
+}
+
+void Player::Shot(const std::string& name) {
+  if (options_.shotsDir.empty()) return;
+  std::filesystem::create_directories(options_.shotsDir);
+  std::string path = (std::filesystem::path(options_.shotsDir) / (name + ".png")).string();
+  if (!saveScreenshot || !saveScreenshot(path)) Fail(fmt::format("could not save the picture {}", path));
+}
+
+void Player::Fail(const std::string& why) {
+  if (failure_.empty()) failure_ = why;
+}
+
+}  // namespace kavel::dev
+
+KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch alone") {
+  static std::string name, shots, size = "1280x720", dataDir;
+  static int fps = 60;
+  static uint64_t seed = 1;
+  cmd.add_option("name", name, "the scene or chapter (\"list\" names them)")->required();
+  cmd.add_option("--seed", seed, "the random seed");
+  cmd.add_option("--fps", fps, "frames a second");
+  cmd.add_option("--size", size, "the screen size, WxH");
+  cmd.add_option("--shots", shots, "a folder for pictures of the key moments");
+  cmd.add_option("--data-dir", dataDir, "the data folder (saves)");
+  return [] {
+    auto& walks = kavel::dev::Walks();
+    auto it = walks.find(name);
+    if (it == walks.end()) {
+      for (auto& [n, w] : walks) fmt::print("{}\n", n);
+      if (name == "list") return 0;
+      fmt::print(stderr, "no walkthrough named \"{}\"\n", name);
+      return 2;
+    }
+    kavel::dev::PlayerOptions options;
+    options.fps = fps;
+    options.seed = seed;
+    options.shotsDir = shots;
+    if (std::sscanf(size.c_str(), "%dx%d", &options.size.x, &options.size.y) != 2) {
+      fmt::print(stderr, "--size takes WxH, as 1280x720\n");
+      return 2;
+    }
+    kavel::App app;
+    kavel::dev::Player player(app, options);
+    it->second(player);
+    if (player.Failed()) {
+      fmt::print(stderr, "walk {} failed: {}\n", name, player.Failure());
+      return 1;
+    }
+    fmt::print("walk {} reached its end in {:.1f} s of game time\n", name, player.Elapsed());
+    return 0;
+  };
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The player that walkthroughs use. It may look at the scene, and may act only by touching the screen:
+// it never calls a component, sends a label or sets a field. It runs frames as fast as it can at a fixed
+// frame time, fails on any logged error, and fails when a wait for something on screen runs out, saying
+// where it was.
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <string>
+
+#include "engine/scene/app.h"
+#include "engine/scene/log.h"
+
+namespace kavel::dev {
+
+struct PlayerOptions {
+  int fps = 60;                ///< frames a second of game time
+  uint64_t seed = 1;           ///< the random source's seed
+  glm::ivec2 size{1280, 720};  ///< screen size in pixels
+  std::string shotsDir;        ///< where Shot() saves pictures; empty: none
+  double reaction = 0;         ///< seconds between seeing something and touching it
+};
+
+class Player {
+ public:
+  explicit Player(App& app, PlayerOptions options);
+
+  // ---- looking ----
+  /// The first active object with that name or path, or null.
+  Object* Find(std::string_view nameOrPath) const;
+  /// Where a world point shows on the screen, in pixels (y up).
+  glm::vec2 ToScreen(const glm::vec3& world) const;
+
+  // ---- time ----
+  void Frames(int n);
+  void Wait(double seconds);
+  /// Plays until `seen` holds, for at most `seconds` of game time. On time-out the walk fails with `what`.
+  bool WaitFor(const std::function<bool()>& seen, double seconds, const std::string& what);
+
+  // ---- touching ----
+  void Tap(glm::vec2 screen);
+  void TapObject(const Object& object);
+  /// Presses, moves along a straight line over `seconds`, releases.
+  void Drag(glm::vec2 from, glm::vec2 to, double seconds);
+  void Press(glm::vec2 screen, int finger = 0);
+  void MoveTo(glm::vec2 screen, int finger = 0);
+  void Release(int finger = 0);
+
+  /// Saves a picture of the screen as DIR/NAME.png when pictures were asked for.
+  void Shot(const std::string& name);
+
+  bool Failed() const { return !failure_.empty(); }
+  const std::string& Failure() const { return failure_; }
+  void Fail(const std::string& why);
+  /// The game's time since the walk began, in seconds.
+  double Elapsed() const;
+
+  /// Set by the camera: world to screen pixels. Set by the renderer: save a screenshot.
+  static inline std::function<glm::vec2(const glm::vec3&)> worldToScreen;
+  static inline std::function<bool(const std::string&)> saveScreenshot;
+
+ private:
+  App& app_;
+  PlayerOptions options_;
+  log::SinkToken errors_;
+  std::string failure_;
+  double start_ = 0;
+};
+
+/// A walkthrough: plays one scene or chapter to its end with the player.
+using Walk = std::function<void(Player&)>;
+bool AddWalk(const char* name, Walk walk);
+
+}  // namespace kavel::dev
+
+#define KAVEL_WALK(NAME, ID)                                                                         \
+  static void KavelWalk_##ID(::kavel::dev::Player& player);                                          \
+  [[maybe_unused]] static const bool kavel_walk_##ID = ::kavel::dev::AddWalk(NAME, &KavelWalk_##ID); \
+  static void KavelWalk_##ID([[maybe_unused]] ::kavel::dev::Player& player)
