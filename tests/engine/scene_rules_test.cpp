@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/app.h"
+#include "engine/scene/checked.h"
 #include "engine/scene/event_list.h"
 #include "engine/scene/log.h"
 
@@ -260,5 +261,32 @@ TEST(Random, RangesAndSeeds) {
   EXPECT_EQ(a.Range(5, 5), 5);
 }
 
+}  // namespace
+}  // namespace kavel
+
+namespace kavel {
+namespace {
+class Indexer : public Component {
+ public:
+  std::vector<int> items{1, 2};
+  int index = 5;
+
+ private:
+  void Update() override { At(items, index) = 0; }
+};
+
+TEST(SceneIndex, AnIndexOutOfRangeIsLoggedAndTheGameGoesOn) {
+  App app;
+  std::string error;
+  auto sink = log::AddSink(
+      [&](log::Level l, std::string_view s) {
+        if (l == log::Level::Error) error = s;
+      },
+      false);
+  Object::Create("Board")->AddComponent<Indexer>();
+  app.Frame(0.02);
+  app.Frame(0.02);
+  EXPECT_EQ(error, "Board:Indexer: index 5 is outside a list of 2");
+}
 }  // namespace
 }  // namespace kavel
