@@ -39,6 +39,50 @@ class ContactLog : public Component, public ContactListener2D {
   }
 };
 
+/// Collects the faults that loading reports.
+class Faults : public LoadContext {
+ public:
+  std::vector<std::string> errors;
+  void Error(const Node&, std::string message) override { errors.push_back(std::move(message)); }
+  void ResolveObject(const Node&, std::string, std::function<void(Object&)>) override {}
+  void Later(std::function<void()>) override {}
+  std::shared_ptr<void> LoadAsset(const Node&, std::type_index, std::string_view) override { return {}; }
+  Object* Current() const override { return nullptr; }
+};
+
+TEST(PhysicsLayers, MasksLoadFromNamesListsAndNumbers) {
+  auto list = [](std::vector<std::string> names) {
+    Node n = Node::Sequence();
+    for (auto& name : names) n.Items().push_back(Node::Scalar(name));
+    return n;
+  };
+  struct Case {
+    Node node;
+    uint32_t bits;
+    bool fault;
+  } cases[] = {
+      {Node::Scalar("Water"), 1u << 4, false},
+      {list({"Default", "UI"}), 1u | 1u << 5, false},
+      {Node::Scalar("Everything"), ~0u, false},
+      {Node::Scalar("Nothing"), 0u, false},
+      {Node::Scalar("6"), 6u, false},
+      {Node::Scalar("Watr"), 0xABCDu, true},  // refused, the field keeps its value
+      {Node::Scalar("99999999999"), 0xABCDu, true},
+  };
+  for (const Case& c : cases) {
+    Faults faults;
+    LayerMask m{0xABCDu};
+    FieldTraits<LayerMask>::Load(c.node, m, faults);
+    EXPECT_EQ(m.bits, c.bits) << c.node.Text();
+    EXPECT_EQ(!faults.errors.empty(), c.fault) << c.node.Text();
+  }
+  Faults faults;
+  LayerMask m;
+  FieldTraits<LayerMask>::Load(Node::Scalar("Watr"), m, faults);
+  ASSERT_EQ(faults.errors.size(), 1u);
+  EXPECT_NE(faults.errors[0].find("\"Water\""), std::string::npos) << faults.errors[0];  // lists the names
+}
+
 class PhysicsTest : public ::testing::Test {
  protected:
   template <class C = BoxCollider2D>
@@ -282,6 +326,16 @@ TEST_F(PhysicsTest, BodiesAndTheirColliders) {
   EXPECT_NEAR(pusher->transform().position().x, 1.f, 1e-3f);
   EXPECT_EQ(k->velocity(), glm::vec2(0));
   EXPECT_GT(pushed->object().transform().position().x, 1.6f);
+
+  // A collider moved under another body goes with that body; moved out to the root, it is static.
+  Object* crate = Object::Create("Crate");
+  crate->transform().SetPosition(glm::vec2(-10, 0));
+  auto* crateBody = crate->AddComponent<Rigidbody2D>();
+  crateBody->gravityScale = 0;
+  wheel->object().SetParent(crate);
+  EXPECT_EQ(wheel->attachedRigidbody(), crateBody);
+  wheel->object().SetParent(nullptr);
+  EXPECT_EQ(wheel->attachedRigidbody(), nullptr);
 
   // Mass is what it says, whatever the shape's area: an impulse of 2 on 4 kg gives 0.5 units a second.
   Rigidbody2D* heavy = Falling("Heavy", {20, 20});

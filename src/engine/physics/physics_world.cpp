@@ -267,10 +267,24 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     if (--b->users <= 0) DropBody(b);
   }
 
-  BodyRec* BodyFor(Collider2D& c) {
+  /// The body of the nearest Rigidbody2D in the world on the collider's object or above it, or null.
+  static BodyRec* NearestBody(const Collider2D& c) {
     for (Object* o = &c.object(); o; o = o->Parent()) {
       if (auto* rb = o->GetComponent<Rigidbody2D>(); rb && rb->rec_) return rb->rec_;
     }
+    return nullptr;
+  }
+
+  /// Whether the collider sits on the body it should, after bodies came and went or it was moved to
+  /// another parent.
+  static bool OnRightBody(const ColliderRec& c) {
+    if (!c.body) return false;
+    BodyRec* want = NearestBody(*c.collider);
+    return want ? want == c.body : !c.body->rb && c.body->object == &c.collider->object();
+  }
+
+  BodyRec* BodyFor(Collider2D& c) {
+    if (BodyRec* b = NearestBody(c)) return b;
     auto it = staticBodies.find(c.object().Id());
     if (it != staticBodies.end()) return it->second;
     BodyRec* b = MakeBody(c.object(), nullptr);
@@ -441,7 +455,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
   void SyncCollider(ColliderRec& c) {
     Collider2D& col = *c.collider;
     bool rebuild = !c.built;
-    if (c.dirty || !c.body) {
+    if (c.dirty || !OnRightBody(c)) {
       BodyRec* want = BodyFor(col);
       if (want != c.body) {
         DestroyFixtures(c);
