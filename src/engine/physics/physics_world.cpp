@@ -595,7 +595,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
       std::vector<Ref<Component>> comps(o->Components().begin(), o->Components().end());
       for (const Ref<Component>& ref : comps) {
         Component* c = ref.get();
-        if (!c || c->IsDestroyed()) continue;
+        if (!c || c->IsDestroyed() || !c->Awoken()) continue;
         auto* l = dynamic_cast<ContactListener2D*>(c);
         if (!l) continue;
         try {

@@ -1,5 +1,6 @@
 #include "engine/platform/events.h"
 
+#include "engine/scene/app.h"
 #include "engine/scene/app_static.h"
 
 namespace kavel::platform {
@@ -12,4 +13,15 @@ EventQueue& Events() { return *g_events; }
 glm::ivec2 ScreenSize() { return *g_screen; }
 void SetScreenSize(glm::ivec2 size) { *g_screen = size; }
 
+}  // namespace kavel::platform
+
+namespace kavel::platform {
+namespace {
+/// Empties the queue once everyone has read it: it runs last in the input phase.
+class EventQueueReset final : public System {
+  std::vector<Phase> Phases() const override { return {Phase::Input}; }
+  void Run(Phase) override { Events().Clear(); }
+};
+KAVEL_SYSTEM(EventQueueReset, 1000);
+}  // namespace
 }  // namespace kavel::platform

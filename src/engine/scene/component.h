@@ -28,6 +28,8 @@ class Component : public Thing {
   /// Enabled, on an object that is active in the hierarchy, and not being destroyed.
   bool IsActiveAndEnabled() const;
   bool IsDestroyed() const { return destroyed_; }
+  /// Whether Awake has run. A component that never woke hears nothing, not even its destruction.
+  bool Awoken() const { return awoken_; }
 
   /// Runs the routine at once up to its first wait. It stops when the object is deactivated or destroyed
   /// (not when only this component is disabled), or through the handle.
