@@ -27,6 +27,13 @@ Node Node::Map(std::shared_ptr<const std::string> file, int line) {
   return n;
 }
 
+Node Node::Null(std::shared_ptr<const std::string> file, int line) {
+  Node n;
+  n.file_ = std::move(file);
+  n.line_ = line;
+  return n;
+}
+
 const Node* Node::Find(std::string_view key) const {
   for (auto& [k, v] : entries_)
     if (k == key) return &v;

@@ -17,6 +17,8 @@ class Node {
   static Node Scalar(std::string value, std::shared_ptr<const std::string> file = {}, int line = 0);
   static Node Sequence(std::shared_ptr<const std::string> file = {}, int line = 0);
   static Node Map(std::shared_ptr<const std::string> file = {}, int line = 0);
+  /// A null that still knows where it was written, for messages about it.
+  static Node Null(std::shared_ptr<const std::string> file, int line);
 
   Kind kind() const { return kind_; }
   bool IsNull() const { return kind_ == Kind::Null; }
