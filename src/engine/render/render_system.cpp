@@ -321,9 +321,17 @@ void RenderSystem::Draw() {
   glBindVertexArray(gpu_->vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu_->vbo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu_->ibo);
-  // Fresh storage each frame lets the driver keep drawing from last frame's while we fill this one.
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)), indices_.data(), GL_STREAM_DRAW);
+  // The buffers only grow: fresh storage every frame costs a software renderer page faults on every
+  // frame, more than the copy itself.
+  auto fill = [](GLenum target, size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity) {
+      capacity = std::max(bytes, capacity + capacity / 2);
+      glBufferData(target, GLsizeiptr(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    if (bytes) glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+  };
+  fill(GL_ARRAY_BUFFER, gpu_->vboBytes, vertices_.data(), vertices_.size() * sizeof(Vertex));
+  fill(GL_ELEMENT_ARRAY_BUFFER, gpu_->iboBytes, indices_.data(), indices_.size() * sizeof(uint32_t));
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // a flipped sprite turns its back
   glEnable(GL_SCISSOR_TEST);
@@ -386,4 +394,10 @@ Image RenderSystem::ReadPixels() const {
   return image;
 }
 
+}  // namespace kavel::render
+
+namespace kavel::render {
+void FinishDrawing() {
+  if (platform::HasGraphics()) glFinish();
+}
 }  // namespace kavel::render

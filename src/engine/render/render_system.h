@@ -74,3 +74,8 @@ RenderSystem& Renderers();
 void SaveScreenshot(std::string path);
 
 }  // namespace kavel::render
+
+namespace kavel::render {
+/// Waits until the GPU has finished what was sent (for measuring). Nothing without a context.
+void FinishDrawing();
+}  // namespace kavel::render
