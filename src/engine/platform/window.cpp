@@ -236,6 +236,8 @@ void Window::Handle(const void* raw) {
 long RunFrames(App& app, Window& window, const LoopOptions& options) {
   using Clock = std::chrono::steady_clock;
   long frames = 0;
+  // A new App starts from the default screen size; the window knows the real one.
+  SetScreenSize(window.size());
   auto last = Clock::now();
   double delta = options.fixedDelta > 0 ? options.fixedDelta : kFirstFrameSeconds;
   while (!app.QuitRequested() && (options.maxFrames <= 0 || frames < options.maxFrames)) {
