@@ -4,6 +4,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/platform/events.h"
+#include "engine/platform/services.h"
 #include "engine/platform/window.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -30,7 +31,8 @@ class RenderTest : public ::testing::Test {
     texture = Texture::Create(4, 4);
     sprite = Sprite::Create(texture, {}, glm::vec2(0.5f), 4);
   }
-  SpriteRenderer* Add(const char* name, const char* layer = "Default", int order = 0, Object* parent = nullptr) {
+  SpriteRenderer* Add(const char* name, const char* layer = "Default", int order = 0,
+                      Object* parent = nullptr) {
     Object* o = Object::Create(name, parent);
     auto* r = o->AddComponent<SpriteRenderer>();
     r->sprite = sprite;
@@ -281,10 +283,10 @@ TEST_F(RenderOffscreenTest, SpritesAppearWhereTheyStandInOneDrawCall) {
   ASSERT_EQ(im.width, 160);
   EXPECT_EQ(render::Renderers().stats().drawCalls, 1);
   // World (x, y) is pixel (80 + 10x, 45 + 10y), counted from the bottom left.
-  EXPECT_EQ(At(im, 80 - 34, 45 + 20), glm::ivec4(255, 0, 0, 255));   // Red's left edge, uncovered
-  EXPECT_EQ(At(im, 80 - 28, 45 + 20), glm::ivec4(0, 255, 0, 255));   // Green drawn over Red
-  EXPECT_EQ(At(im, 80, 45), glm::ivec4(0, 0, 255, 255));              // background
-  glm::ivec4 half = At(im, 80 + 30, 45 - 20);                         // straight alpha over blue
+  EXPECT_EQ(At(im, 80 - 34, 45 + 20), glm::ivec4(255, 0, 0, 255));  // Red's left edge, uncovered
+  EXPECT_EQ(At(im, 80 - 28, 45 + 20), glm::ivec4(0, 255, 0, 255));  // Green drawn over Red
+  EXPECT_EQ(At(im, 80, 45), glm::ivec4(0, 0, 255, 255));            // background
+  glm::ivec4 half = At(im, 80 + 30, 45 - 20);                       // straight alpha over blue
   EXPECT_NEAR(half.x, 128, 2);
   EXPECT_NEAR(half.z, 255, 2);
 
@@ -293,7 +295,8 @@ TEST_F(RenderOffscreenTest, SpritesAppearWhereTheyStandInOneDrawCall) {
   auto* mesh = overlay->AddComponent<MeshRenderer>();
   mesh->drawInScreenSpace = true;
   Color yellow{1, 1, 0, 1};
-  mesh->SetMesh({{{0, 0, 0}, {0, 0}, yellow}, {{20, 0, 0}, {1, 0}, yellow}, {{0, 20, 0}, {0, 1}, yellow}}, {});
+  mesh->SetMesh({{{0, 0, 0}, {0, 0}, yellow}, {{20, 0, 0}, {1, 0}, yellow}, {{0, 20, 0}, {0, 1}, yellow}},
+                {});
   app->Frame(1.0 / 60);
   im = render::Renderers().ReadPixels();
   EXPECT_EQ(At(im, 3, 3), glm::ivec4(255, 255, 0, 255));
@@ -304,7 +307,8 @@ TEST_F(RenderOffscreenTest, BrokenShaderIsAnErrorNamingTheFileAndDrawsNothing) {
   Object* camObj = Object::Create("Camera");
   camObj->transform().SetPosition(glm::vec3(0, 0, -10));
   camObj->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
-  auto shader = render::Shader::FromSource("broken", "#vertex\nvoid main() { gl_Position = vec4(0.0); }\n"
+  auto shader = render::Shader::FromSource("broken",
+                                           "#vertex\nvoid main() { gl_Position = vec4(0.0); }\n"
                                            "#fragment\nout vec4 c;\nvoid main() { c = nonsense; }\n",
                                            "shaders/broken.glsl");
   auto material = std::make_shared<Material>(shader);
@@ -326,6 +330,49 @@ TEST_F(RenderOffscreenTest, BrokenShaderIsAnErrorNamingTheFileAndDrawsNothing) {
   EXPECT_NE(errors[0].find("fragment"), std::string::npos);
   EXPECT_FALSE(shader->ok());
   EXPECT_EQ(render::Renderers().stats().drawCalls, 0);
+}
+
+}  // namespace
+}  // namespace kavel
+
+namespace kavel {
+namespace {
+
+TEST(RenderLoopTest, HeadlessLoopRunsFramesWithoutGraphicsAndStopsOnQuit) {
+  platform::WindowOptions o;
+  o.video = platform::Video::Headless;
+  o.size = {800, 600};
+  std::string error;
+  auto window = platform::Window::Open(o, error);
+  ASSERT_TRUE(window);
+  App app;
+  EXPECT_FALSE(platform::HasGraphics());
+  platform::LoopOptions loop;
+  loop.fixedDelta = 0.02;
+  loop.maxFrames = 5;
+  int seen = 0;
+  loop.beforeFrame = [&] {
+    seen += int(platform::Events().pointers.size());  // the last frame's leftovers were dropped
+    platform::Events().pointers.push_back({});
+  };
+  EXPECT_EQ(platform::RunFrames(app, *window, loop), 5);
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(platform::ScreenSize(), glm::ivec2(800, 600));
+  EXPECT_NEAR(app.clock().time, 0.1, 1e-6);
+
+  loop.maxFrames = 0;
+  loop.beforeFrame = [&] {
+    if (app.clock().frameCount == 7) platform::Quit();
+  };
+  EXPECT_EQ(platform::RunFrames(app, *window, loop), 3);
+}
+
+TEST(RenderLoopTest, OnlyWebAndMailAddressesOpen) {
+  EXPECT_TRUE(platform::IsOpenableUrl("https://example.org/a?b=c"));
+  EXPECT_TRUE(platform::IsOpenableUrl("mailto:someone@example.org"));
+  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://a.org/ b",
+                          "https://a.org/$(rm)'", "http://", "https://a.org/\n"})
+    EXPECT_FALSE(platform::IsOpenableUrl(bad)) << bad;
 }
 
 }  // namespace

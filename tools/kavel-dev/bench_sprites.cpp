@@ -17,7 +17,7 @@ namespace kavel::dev {
 namespace {
 constexpr int kSprites = 5000;
 constexpr int kFramesPerRound = 10;
-constexpr float kHalfHeight = 5;  // world units: the camera's orthographic size
+constexpr float kHalfHeight = 5;      // world units: the camera's orthographic size
 constexpr float kPixelsPerUnit = 72;  // 720 pixels over 10 units: a 32-pixel picture is 32 pixels tall
 
 /// Drifts at a constant velocity and bounces off the edges of the view.
@@ -61,7 +61,8 @@ Workload PrepareSprites() {
 
   auto texture = Texture::Create(32, 32);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) texture->SetPixel(x, y, {x / 31.f, y / 31.f, 0.6f, (x ^ y) & 4 ? 1.f : 0.7f});
+    for (int x = 0; x < 32; ++x)
+      texture->SetPixel(x, y, {x / 31.f, y / 31.f, 0.6f, (x ^ y) & 4 ? 1.f : 0.7f});
   auto sprite = Sprite::Create(texture, {}, glm::vec2(0.5f), kPixelsPerUnit);
   Random& rng = bench->app->random();
   for (int i = 0; i < kSprites; ++i) {

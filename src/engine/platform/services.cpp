@@ -92,7 +92,9 @@ void Quit() {
 }
 
 int TargetFrameRate() { return *g_targetFrameRate; }
-void SetTargetFrameRate(int framesPerSecond) { *g_targetFrameRate = framesPerSecond < 0 ? 0 : framesPerSecond; }
+void SetTargetFrameRate(int framesPerSecond) {
+  *g_targetFrameRate = framesPerSecond < 0 ? 0 : framesPerSecond;
+}
 
 bool HasGraphics() { return g_graphics; }
 uint64_t GraphicsGeneration() { return g_generation; }

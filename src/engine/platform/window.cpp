@@ -27,6 +27,7 @@ struct Window::Impl {
 
 namespace {
 constexpr double kFirstFrameSeconds = 1.0 / 60.0;
+constexpr int kPacedFramesPerSecond = 60;
 
 const char* RequestedDriver() {
   const char* d = std::getenv("SDL_VIDEODRIVER");
@@ -43,6 +44,14 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   if (options.video == Video::Headless) return w;
 
   const char* requested = RequestedDriver();
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Probing for a display that is not there makes the display libraries print their own complaints.
+  auto unset = [](const char* v) { return !std::getenv(v) || !*std::getenv(v); };
+  if (options.video == Video::Window && !requested && unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
+    error = "cannot open a window: no display (set SDL_VIDEODRIVER=offscreen to run without one)";
+    return nullptr;
+  }
+#endif
   if (options.video == Video::Offscreen) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   } else if (requested && std::strcmp(requested, "offscreen") == 0) {
@@ -89,8 +98,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     return nullptr;
   }
   SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
-  if (options.vsync && w->video_ == Video::Window && SDL_GL_SetSwapInterval(1) != 0)
-    log::Info("No vsync: {}", SDL_GetError());
+  if (options.vsync && w->video_ == Video::Window) {
+    w->vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    if (!w->vsync_) log::Info("No vsync ({}): frames are paced by the clock", SDL_GetError());
+  }
   if (w->video_ == Video::Offscreen) SDL_GL_SetSwapInterval(0);
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(w->impl_->window, &dw, &dh);
@@ -177,7 +188,9 @@ void Window::Handle(const void* raw) {
           liftMouse();
           push(AppEventKind::FocusLost);
           break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: push(AppEventKind::FocusGained); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          push(AppEventKind::FocusGained);
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
           if (!background_) push(AppEventKind::Background);
           background_ = true;
@@ -196,7 +209,8 @@ void Window::Handle(const void* raw) {
       q.pointers.push_back({0, PointerPhase::Down, toPixels(e.button.x, e.button.y), ctrl()});
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !impl_->mouseDown) break;
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !impl_->mouseDown)
+        break;
       impl_->mouseDown = false;
       q.pointers.push_back({0, PointerPhase::Up, toPixels(e.button.x, e.button.y), ctrl()});
       break;
@@ -216,7 +230,8 @@ void Window::Handle(const void* raw) {
         impl_->fingers[e.tfinger.fingerId] = id;
         q.pointers.push_back({id, PointerPhase::Down, p, false});
       } else if (it != impl_->fingers.end()) {
-        q.pointers.push_back({it->second, e.type == SDL_FINGERUP ? PointerPhase::Up : PointerPhase::Move, p, false});
+        q.pointers.push_back(
+            {it->second, e.type == SDL_FINGERUP ? PointerPhase::Up : PointerPhase::Move, p, false});
         if (e.type == SDL_FINGERUP) impl_->fingers.erase(it);
       }
       if (impl_->fingers.empty()) impl_->nextFinger = 1;
@@ -229,7 +244,8 @@ void Window::Handle(const void* raw) {
       if (name && *name) q.keys.push_back({name, e.type == SDL_KEYDOWN});
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -258,8 +274,11 @@ long RunFrames(App& app, Window& window, const LoopOptions& options) {
     window.Present();
 
     int fps = TargetFrameRate();
+    // A desktop window without vsync would otherwise draw as often as it can, for nobody.
+    if (fps == 0 && !window.vsync() && window.video() == Video::Window) fps = kPacedFramesPerSecond;
     if (fps > 0 && options.fixedDelta <= 0) {
-      auto due = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      auto due =
+          start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
       if (due > Clock::now()) std::this_thread::sleep_until(due);
     }
     auto now = Clock::now();

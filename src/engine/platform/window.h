@@ -46,6 +46,8 @@ class Window {
   bool closed() const { return closed_; }
   /// True while the app is in the background (minimised, or the phone's home screen is up).
   bool background() const { return background_; }
+  /// True when presenting waits for the display's refresh.
+  bool vsync() const { return vsync_; }
 
  private:
   Window() = default;
@@ -56,6 +58,7 @@ class Window {
   glm::ivec2 size_{0};
   bool closed_ = false;
   bool background_ = false;
+  bool vsync_ = false;
   std::unique_ptr<Impl> impl_;
 };
 

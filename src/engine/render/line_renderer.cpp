@@ -33,13 +33,19 @@ void LineRenderer::AppendGeometry(std::vector<Vertex>& vertices, std::vector<uin
   uint32_t base = static_cast<uint32_t>(vertices.size());
   for (size_t i = 0; i < points; ++i) {
     float t = points > 1 ? float(i) / float(points - 1) : 0.f;
-    float width = widths.empty() ? startWidth + (endWidth - startWidth) * t : widths[std::min(i % n, widths.size() - 1)];
-    Color color = colors.empty() ? startColor + (endColor - startColor) * t : colors[std::min(i % n, colors.size() - 1)];
+    float width = widths.empty() ? startWidth + (endWidth - startWidth) * t
+                                 : widths[std::min(i % n, widths.size() - 1)];
+    Color color = colors.empty() ? startColor + (endColor - startColor) * t
+                                 : colors[std::min(i % n, colors.size() - 1)];
     // The join's direction is the mean of the segments on either side.
     bool first = i == 0, last = i + 1 == points;
-    glm::vec2 prev = first ? (loop ? glm::vec2(at(0) - at(n - 1)) : glm::vec2(at(1) - at(0))) : glm::vec2(at(i) - at(i - 1));
+    glm::vec2 prev = first ? (loop ? glm::vec2(at(0) - at(n - 1)) : glm::vec2(at(1) - at(0)))
+                           : glm::vec2(at(i) - at(i - 1));
     glm::vec2 next = last ? (loop ? glm::vec2(at(1) - at(0)) : prev) : glm::vec2(at(i + 1) - at(i));
-    auto unit = [](glm::vec2 v) { float l = glm::length(v); return l > 1e-9f ? v / l : glm::vec2(1, 0); };
+    auto unit = [](glm::vec2 v) {
+      float l = glm::length(v);
+      return l > 1e-9f ? v / l : glm::vec2(1, 0);
+    };
     glm::vec2 d0 = unit(prev), d1 = unit(next);
     glm::vec2 tangent = unit(d0 + d1);
     if (glm::length(d0 + d1) < 1e-6f) tangent = d1;

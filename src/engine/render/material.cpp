@@ -22,8 +22,12 @@ Property& PropertySheet::Slot(std::string_view name, PropertyType type) {
   return props_.back();
 }
 
-void PropertySheet::SetFloat(std::string_view name, float v) { Slot(name, PropertyType::Float).value = {v, 0, 0, 0}; }
-void PropertySheet::SetVector(std::string_view name, const glm::vec4& v) { Slot(name, PropertyType::Vector).value = v; }
+void PropertySheet::SetFloat(std::string_view name, float v) {
+  Slot(name, PropertyType::Float).value = {v, 0, 0, 0};
+}
+void PropertySheet::SetVector(std::string_view name, const glm::vec4& v) {
+  Slot(name, PropertyType::Vector).value = v;
+}
 void PropertySheet::SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
   Slot(name, PropertyType::Texture).texture = std::move(t);
 }

@@ -23,7 +23,8 @@ enum class PropertyType { Float, Vector, Texture };
 struct Property {
   std::string name;
   PropertyType type = PropertyType::Float;
-  glm::vec4 value{0};  ///< a float is value.x; texture offset and scale live in "NAME_ST" (scale xy, offset zw)
+  glm::vec4 value{
+      0};  ///< a float is value.x; texture offset and scale live in "NAME_ST" (scale xy, offset zw)
   std::shared_ptr<Texture> texture;
 };
 
@@ -63,7 +64,9 @@ class Material {
   glm::vec4 GetVector(std::string_view name) const;
   void SetColor(std::string_view name, const glm::vec4& c) { sheet_.SetVector(name, c); }
   glm::vec4 GetColor(std::string_view name) const { return GetVector(name); }
-  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) { sheet_.SetTexture(name, std::move(t)); }
+  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
+    sheet_.SetTexture(name, std::move(t));
+  }
   std::shared_ptr<Texture> GetTexture(std::string_view name) const;
   void SetTextureOffset(std::string_view name, const glm::vec2& offset);
   glm::vec2 GetTextureOffset(std::string_view name) const;
@@ -87,7 +90,9 @@ class MaterialPropertyBlock {
   void SetFloat(std::string_view name, float v) { sheet_.SetFloat(name, v); }
   void SetVector(std::string_view name, const glm::vec4& v) { sheet_.SetVector(name, v); }
   void SetColor(std::string_view name, const glm::vec4& c) { sheet_.SetVector(name, c); }
-  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) { sheet_.SetTexture(name, std::move(t)); }
+  void SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
+    sheet_.SetTexture(name, std::move(t));
+  }
   bool HasProperty(std::string_view name) const { return sheet_.Find(name) != nullptr; }
   float GetFloat(std::string_view name) const;
   glm::vec4 GetVector(std::string_view name) const;

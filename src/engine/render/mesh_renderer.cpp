@@ -16,7 +16,8 @@ void MeshRenderer::AppendGeometry(std::vector<Vertex>& out, std::vector<uint32_t
     for (const Vertex& v : vertices) out.push_back({glm::vec3(m * glm::vec4(v.position, 1)), v.uv, v.color});
   }
   if (indices.empty()) {
-    for (uint32_t i = 0; i + 2 < count; i += 3) outIndices.insert(outIndices.end(), {base + i, base + i + 1, base + i + 2});
+    for (uint32_t i = 0; i + 2 < count; i += 3)
+      outIndices.insert(outIndices.end(), {base + i, base + i + 1, base + i + 2});
     return;
   }
   size_t whole = indices.size() - indices.size() % 3;

@@ -71,7 +71,8 @@ struct RenderSystem::Gpu {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     constexpr GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(2);
@@ -185,7 +186,8 @@ void RenderSystem::Collect() {
         vertices_.resize(firstVertex);
         continue;
       }
-      for (size_t g = 0; g < groups.size() && it.levels < kMaxLevels - 1; ++g) it.key[it.levels++] = groups[g];
+      for (size_t g = 0; g < groups.size() && it.levels < kMaxLevels - 1; ++g)
+        it.key[it.levels++] = groups[g];
       it.key[it.levels++] = LevelKey(SortingLayerIndex(r->sortingLayerName), r->sortingOrder, seq++);
       it.renderer = r;
       it.material = &r->effectiveMaterial();
@@ -255,10 +257,18 @@ void RenderSystem::BuildBatches(int cullingMask, bool screen, std::vector<Batch>
 namespace {
 void SetBlend(BlendMode mode) {
   switch (mode) {
-    case BlendMode::Opaque: glDisable(GL_BLEND); return;
-    case BlendMode::Alpha: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
-    case BlendMode::Additive: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE); break;
-    case BlendMode::Premultiplied: glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+    case BlendMode::Opaque:
+      glDisable(GL_BLEND);
+      return;
+    case BlendMode::Alpha:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case BlendMode::Additive:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    case BlendMode::Premultiplied:
+      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
   }
   glEnable(GL_BLEND);
 }
@@ -267,7 +277,8 @@ void SetBlend(BlendMode mode) {
 /// are white and texture transforms the identity, so that a plain material draws the picture as it is.
 glm::vec4 Fallback(const std::string& name) {
   if (name.size() > 3 && name.compare(name.size() - 3, 3, "_ST") == 0) return {1, 1, 0, 0};
-  if (name.find("Color") != std::string::npos || name.find("Colour") != std::string::npos) return glm::vec4(1);
+  if (name.find("Color") != std::string::npos || name.find("Colour") != std::string::npos)
+    return glm::vec4(1);
   return glm::vec4(0);
 }
 }  // namespace
@@ -300,13 +311,24 @@ void RenderSystem::DrawBatches(const std::vector<Batch>& batches, const float* v
       }
       glm::vec4 v = p && p->type != PropertyType::Texture ? p->value : Fallback(u.name);
       switch (u.type) {
-        case GL_FLOAT: glUniform1f(u.location, v.x); break;
-        case GL_FLOAT_VEC2: glUniform2f(u.location, v.x, v.y); break;
-        case GL_FLOAT_VEC3: glUniform3f(u.location, v.x, v.y, v.z); break;
-        case GL_FLOAT_VEC4: glUniform4f(u.location, v.x, v.y, v.z, v.w); break;
+        case GL_FLOAT:
+          glUniform1f(u.location, v.x);
+          break;
+        case GL_FLOAT_VEC2:
+          glUniform2f(u.location, v.x, v.y);
+          break;
+        case GL_FLOAT_VEC3:
+          glUniform3f(u.location, v.x, v.y, v.z);
+          break;
+        case GL_FLOAT_VEC4:
+          glUniform4f(u.location, v.x, v.y, v.z, v.w);
+          break;
         case GL_INT:
-        case GL_BOOL: glUniform1i(u.location, static_cast<int>(v.x)); break;
-        default: break;
+        case GL_BOOL:
+          glUniform1i(u.location, static_cast<int>(v.x));
+          break;
+        default:
+          break;
       }
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,

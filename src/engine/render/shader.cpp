@@ -83,9 +83,9 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view te
     }
     if (!w.empty() && w[0] == "#blend") {
       static const std::map<std::string, BlendMode> kModes = {{"alpha", BlendMode::Alpha},
-                                                               {"additive", BlendMode::Additive},
-                                                               {"premultiplied", BlendMode::Premultiplied},
-                                                               {"opaque", BlendMode::Opaque}};
+                                                              {"additive", BlendMode::Additive},
+                                                              {"premultiplied", BlendMode::Premultiplied},
+                                                              {"opaque", BlendMode::Opaque}};
       auto it = w.size() == 2 ? kModes.find(w[1]) : kModes.end();
       if (it == kModes.end()) {
         log::Error("{}:{}: #blend takes alpha, additive, premultiplied or opaque", s->file_, lineNo);

@@ -9,8 +9,8 @@
 namespace kavel {
 namespace render {
 namespace {
-const std::vector<std::string> kDefaultLayers = {"Far Background", "Background", "Default", "Foreground",
-                                                 "Near Foreground", "Overlay"};
+const std::vector<std::string> kDefaultLayers = {"Far Background", "Background",      "Default",
+                                                 "Foreground",     "Near Foreground", "Overlay"};
 AppStatic<std::vector<std::string>> g_layers(kDefaultLayers);
 AppStatic<std::set<std::string, std::less<>>> g_warned;
 }  // namespace

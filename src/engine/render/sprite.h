@@ -5,18 +5,18 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/texture.h"
 #include "engine/render/asset_field.h"
+#include "engine/render/texture.h"
 
 namespace kavel::render {
 
 struct Sprite {
   std::string name;
   std::shared_ptr<Texture> texture;
-  glm::vec4 rect{0};       ///< pixels of the texture: x, y (from the bottom left), width, height
-  glm::vec2 pivot{0.5f};   ///< the sprite's origin, as a fraction of rect (0, 0 the bottom left)
+  glm::vec4 rect{0};      ///< pixels of the texture: x, y (from the bottom left), width, height
+  glm::vec2 pivot{0.5f};  ///< the sprite's origin, as a fraction of rect (0, 0 the bottom left)
   float pixelsPerUnit = 100;
-  glm::vec4 border{0};     ///< pixels kept unstretched when sliced: left, bottom, right, top
+  glm::vec4 border{0};  ///< pixels kept unstretched when sliced: left, bottom, right, top
 
   /// A sprite of a texture; a zero-sized rect takes the whole texture.
   static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, glm::vec4 rect = glm::vec4(0),

@@ -34,10 +34,10 @@ void SpriteRenderer::AppendGeometry(std::vector<Vertex>& vertices, std::vector<u
     b0 *= fit, b1 *= fit;
     xs[0] = lo.x, xs[1] = lo.x + b0.x, xs[2] = hi.x - b1.x, xs[3] = hi.x;
     ys[0] = lo.y, ys[1] = lo.y + b0.y, ys[2] = hi.y - b1.y, ys[3] = hi.y;
-    us[0] = uv0.x, us[1] = (s.rect.x + s.border.x) / texSize.x, us[2] = (s.rect.x + s.rect.z - s.border.z) / texSize.x,
-    us[3] = uv1.x;
-    vs[0] = uv0.y, vs[1] = (s.rect.y + s.border.y) / texSize.y, vs[2] = (s.rect.y + s.rect.w - s.border.w) / texSize.y,
-    vs[3] = uv1.y;
+    us[0] = uv0.x, us[1] = (s.rect.x + s.border.x) / texSize.x,
+    us[2] = (s.rect.x + s.rect.z - s.border.z) / texSize.x, us[3] = uv1.x;
+    vs[0] = uv0.y, vs[1] = (s.rect.y + s.border.y) / texSize.y,
+    vs[2] = (s.rect.y + s.rect.w - s.border.w) / texSize.y, vs[3] = uv1.y;
   }
   uint32_t base = static_cast<uint32_t>(vertices.size());
   for (int j = 0; j < n; ++j)

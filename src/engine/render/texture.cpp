@@ -94,7 +94,8 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 Texture::~Texture() {
-  if (gl_ && generation_ == platform::GraphicsGeneration() && platform::HasGraphics()) glDeleteTextures(1, &gl_);
+  if (gl_ && generation_ == platform::GraphicsGeneration() && platform::HasGraphics())
+    glDeleteTextures(1, &gl_);
 }
 
 glm::vec4 Texture::GetPixel(int x, int y) const {
@@ -130,7 +131,8 @@ void Texture::Upload() {
   if (dirty_ && !image_.pixels.empty()) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (channels_ == 1) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE, image_.pixels.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE,
+                   image_.pixels.data());
     } else {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                    image_.pixels.data());
