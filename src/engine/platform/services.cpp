@@ -1,0 +1,109 @@
+#include "engine/platform/services.h"
+
+#include <SDL2/SDL.h>
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/scene/app.h"
+#include "engine/scene/app_static.h"
+#include "engine/scene/log.h"
+
+namespace kavel::platform {
+namespace {
+// Folders are chosen by the command line before any App exists, so they are plain process values.
+std::string g_dataFolder;
+std::string g_contentFolder;
+bool g_graphics = false;
+uint64_t g_generation = 0;
+AppStatic<int> g_targetFrameRate(0);
+
+std::string WithSlash(std::string s) {
+  if (!s.empty() && s.back() != '/') s += '/';
+  return s;
+}
+}  // namespace
+
+const std::string& DataFolder() {
+  if (g_dataFolder.empty()) {
+    if (char* pref = SDL_GetPrefPath("kavel", "kavel")) {
+      g_dataFolder = pref;
+      SDL_free(pref);
+    } else {
+      g_dataFolder = "./kavel-data/";
+      log::Warning("No app data folder ({}); using {}", SDL_GetError(), g_dataFolder);
+    }
+    g_dataFolder = WithSlash(g_dataFolder);
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(g_dataFolder, ec);
+  return g_dataFolder;
+}
+
+void SetDataFolder(std::string folder) { g_dataFolder = WithSlash(std::move(folder)); }
+
+const std::string& ContentFolder() {
+  if (g_contentFolder.empty()) {
+    if (char* base = SDL_GetBasePath()) {
+      g_contentFolder = std::string(base) + "content/";
+      SDL_free(base);
+    } else {
+      g_contentFolder = "content/";
+    }
+  }
+  return g_contentFolder;
+}
+
+void SetContentFolder(std::string folder) { g_contentFolder = WithSlash(std::move(folder)); }
+
+bool IsOpenableUrl(std::string_view url) {
+  auto starts = [&](std::string_view p) {
+    if (url.size() <= p.size()) return false;
+    for (size_t i = 0; i < p.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+    return true;
+  };
+  if (!starts("https://") && !starts("http://") && !starts("mailto:")) return false;
+  for (char c : url) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u <= 0x20 || u == 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\') return false;
+  }
+  return true;
+}
+
+bool OpenUrl(std::string_view url) {
+  std::string text(url);
+  if (!IsOpenableUrl(url)) {
+    log::Error("Refused to open the address \"{}\": only http, https and mailto addresses open", text);
+    return false;
+  }
+  // SDL starts the desktop's opener directly with the address as one argument: no shell parses it.
+  if (SDL_OpenURL(text.c_str()) != 0) {
+    log::Error("Could not open {}: {}", text, SDL_GetError());
+    return false;
+  }
+  log::Info("Opened {}", text);
+  return true;
+}
+
+void Quit() {
+  if (App::Exists()) App::Current().RequestQuit();
+}
+
+int TargetFrameRate() { return *g_targetFrameRate; }
+void SetTargetFrameRate(int framesPerSecond) {
+  *g_targetFrameRate = framesPerSecond < 0 ? 0 : framesPerSecond;
+}
+
+bool HasGraphics() { return g_graphics; }
+uint64_t GraphicsGeneration() { return g_generation; }
+
+namespace detail {
+void SetGraphics(bool present) {
+  if (present) ++g_generation;
+  g_graphics = present;
+}
+}  // namespace detail
+
+}  // namespace kavel::platform

@@ -1,0 +1,40 @@
+#pragma once
+// Application services: where the app keeps its files, opening a web address, quitting, the frame rate,
+// and whether there is a graphics context to draw with.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kavel::platform {
+
+/// The app's private data folder, ending in "/". Made on first use. --data-dir overrides it.
+const std::string& DataFolder();
+void SetDataFolder(std::string folder);
+
+/// The baked content (stages, art, shaders), ending in "/": "content/" beside the executable unless set.
+const std::string& ContentFolder();
+void SetContentFolder(std::string folder);
+
+/// Opens an http, https or mailto address in the device's browser. Anything else is refused and logged;
+/// the address never passes through a shell. Returns whether the device accepted it.
+bool OpenUrl(std::string_view url);
+/// Whether OpenUrl would accept the address (a known scheme, no spaces or control characters).
+bool IsOpenableUrl(std::string_view url);
+
+/// Ends the game after the current frame.
+void Quit();
+
+/// Frames a second the loop aims at; 0 (the default) follows the display's refresh (vsync).
+int TargetFrameRate();
+void SetTargetFrameRate(int framesPerSecond);
+
+/// True while a graphics context is current (a window or the offscreen driver); false headless.
+bool HasGraphics();
+/// Counts the contexts made in this process, so that cached GPU objects of an older one are remade.
+uint64_t GraphicsGeneration();
+
+namespace detail {
+void SetGraphics(bool present);
+}
+
+}  // namespace kavel::platform
