@@ -73,9 +73,12 @@ KAVEL_COMPONENT(TestNeedy) { FIELD(target).Required(); }
 class DataTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    previousRoot = content::Root();
     content::SetRoot(KAVEL_TEST_DATA);
     Assets::Get().SetErrorSink([this](const std::string& line) { errors.push_back(line); });
   }
+  void TearDown() override { content::SetRoot(previousRoot); }
+  std::string previousRoot;
   std::vector<std::string> errors;
   App app;
 };

@@ -14,7 +14,6 @@ namespace kavel::platform {
 namespace {
 // Folders are chosen by the command line before any App exists, so they are plain process values.
 std::string g_dataFolder;
-std::string g_contentFolder;
 bool g_graphics = false;
 uint64_t g_generation = 0;
 AppStatic<int> g_targetFrameRate(0);
@@ -42,20 +41,6 @@ const std::string& DataFolder() {
 }
 
 void SetDataFolder(std::string folder) { g_dataFolder = WithSlash(std::move(folder)); }
-
-const std::string& ContentFolder() {
-  if (g_contentFolder.empty()) {
-    if (char* base = SDL_GetBasePath()) {
-      g_contentFolder = std::string(base) + "content/";
-      SDL_free(base);
-    } else {
-      g_contentFolder = "content/";
-    }
-  }
-  return g_contentFolder;
-}
-
-void SetContentFolder(std::string folder) { g_contentFolder = WithSlash(std::move(folder)); }
 
 bool IsOpenableUrl(std::string_view url) {
   auto starts = [&](std::string_view p) {

@@ -11,10 +11,6 @@ namespace kavel::platform {
 const std::string& DataFolder();
 void SetDataFolder(std::string folder);
 
-/// The baked content (stages, art, shaders), ending in "/": "content/" beside the executable unless set.
-const std::string& ContentFolder();
-void SetContentFolder(std::string folder);
-
 /// Opens an http, https or mailto address in the device's browser. Anything else is refused and logged;
 /// the address never passes through a shell. Returns whether the device accepted it.
 bool OpenUrl(std::string_view url);

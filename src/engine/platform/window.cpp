@@ -267,8 +267,6 @@ long RunFrames(App& app, Window& window, const LoopOptions& options) {
     }
     if (options.beforeFrame) options.beforeFrame();
     app.Frame(delta);
-    // Whatever the input phase did not take is gone: a queue nobody drains must not grow.
-    Events().Clear();
     ++frames;
     if (window.closed()) break;
     window.Present();

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/data/content.h"
 #include "engine/platform/services.h"
 #include "engine/scene/app_static.h"
 #include "engine/scene/log.h"
@@ -43,7 +44,7 @@ std::shared_ptr<Shader> Shader::Find(std::string_view name) {
   auto& cache = *g_shaders;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   std::string rel = "shaders/" + std::string(name) + ".glsl";
-  std::ifstream in(platform::ContentFolder() + rel, std::ios::binary);
+  std::ifstream in(content::PathOf(rel, ""), std::ios::binary);
   std::shared_ptr<Shader> s;
   if (!in) {
     s.reset(new Shader());
