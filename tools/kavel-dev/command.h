@@ -24,7 +24,8 @@ bool AddWorkload(const char* name, std::function<Workload()> prepare);
 
 }  // namespace kavel::dev
 
-#define KAVEL_DEV_COMMAND(NAME, HELP)                                                               \
-  static ::kavel::dev::Run KavelDevSetup_##NAME(CLI::App& cmd);                                     \
-  [[maybe_unused]] static const bool kavel_dev_##NAME = ::kavel::dev::AddCommand(#NAME, HELP, &KavelDevSetup_##NAME); \
+#define KAVEL_DEV_COMMAND(NAME, HELP)                               \
+  static ::kavel::dev::Run KavelDevSetup_##NAME(CLI::App& cmd);     \
+  [[maybe_unused]] static const bool kavel_dev_##NAME =             \
+      ::kavel::dev::AddCommand(#NAME, HELP, &KavelDevSetup_##NAME); \
   static ::kavel::dev::Run KavelDevSetup_##NAME([[maybe_unused]] CLI::App& cmd)

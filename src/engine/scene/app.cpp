@@ -340,7 +340,8 @@ void App::QueueDestroy(Object* o) { destroyObjects_.emplace_back(o); }
 void App::QueueDestroy(Component* c) { destroyComponents_.emplace_back(c); }
 
 void App::FlushDestroys() {
-  for (int pass = 0; pass < kMaxDestroyPasses && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++pass) {
+  for (int pass = 0; pass < kMaxDestroyPasses && (!destroyObjects_.empty() || !destroyComponents_.empty());
+       ++pass) {
     auto components = std::move(destroyComponents_);
     auto objects = std::move(destroyObjects_);
     destroyComponents_.clear();

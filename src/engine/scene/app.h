@@ -22,10 +22,10 @@
 namespace kavel {
 
 enum class Phase {
-  Loads,       ///< load completions and sound markers
-  Input,       ///< fingers and keys
-  FixedStep,   ///< runs once per physics step, after the components' FixedUpdate
-  Update,      ///< after the components' Update
+  Loads,      ///< load completions and sound markers
+  Input,      ///< fingers and keys
+  FixedStep,  ///< runs once per physics step, after the components' FixedUpdate
+  Update,     ///< after the components' Update
   Tweens,
   Animators,
   LateUpdate,  ///< after the components' LateUpdate
@@ -56,7 +56,7 @@ class System {
 };
 
 /// Registers a System type that every App makes. Order within a phase follows `order`.
-#define KAVEL_SYSTEM(T, ORDER)                                                                       \
+#define KAVEL_SYSTEM(T, ORDER)                                                                               \
   [[maybe_unused]] static const bool KAVEL_DETAIL_CAT(kavel_system_, T) = ::kavel::detail::AddSystemFactory( \
       typeid(T), ORDER, [] { return std::unique_ptr<::kavel::System>(new T()); })
 

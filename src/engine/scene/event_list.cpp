@@ -140,8 +140,8 @@ void LoadBoundCall(const Node& n, BoundCall& call, const std::vector<std::type_i
           if (found.empty()) continue;
           if (target) {
             c->Error(at, fmt::format("both {} and {} of \"{}\" have {}; write \"{}:{} {}\"",
-                                     static_cast<Component*>(target)->Type().name, comp->Type().name, o.Name(),
-                                     operation, o.Name(), comp->Type().name, operation));
+                                     static_cast<Component*>(target)->Type().name, comp->Type().name,
+                                     o.Name(), operation, o.Name(), comp->Type().name, operation));
             return;
           }
           target = comp;

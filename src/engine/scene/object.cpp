@@ -175,7 +175,8 @@ void Object::CollectActivation(std::vector<Ref<Object>>& order) {
   activeInHierarchy_ = true;
   order.emplace_back(this);
   for (Object* child : children_)
-    if (child->activeSelf_ && !child->activeInHierarchy_ && !child->destroyedNow_) child->CollectActivation(order);
+    if (child->activeSelf_ && !child->activeInHierarchy_ && !child->destroyedNow_)
+      child->CollectActivation(order);
 }
 
 void Object::Deactivating(std::vector<Ref<Object>>& order) {
@@ -422,9 +423,11 @@ int Object::SendMessageValuesUp(std::string_view operation, std::span<std::any> 
 namespace {
 void DescribeObject(TypeBuilder<Object>& type) {
   type.Operation("SetActive", &Object::SetActive);
-  type.Operation("Destroy", +[](Object& o) { Object::Destroy(&o); });
+  type.Operation(
+      "Destroy", +[](Object& o) { Object::Destroy(&o); });
 }
-[[maybe_unused]] const bool kObjectRegistered = detail::RegisterType<Object>("Object", TypeKind::Object, &DescribeObject);
+[[maybe_unused]] const bool kObjectRegistered =
+    detail::RegisterType<Object>("Object", TypeKind::Object, &DescribeObject);
 }  // namespace
 
 }  // namespace kavel

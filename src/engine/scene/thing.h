@@ -67,10 +67,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) { Set(p); }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) {
-    Set(o.get());
-  }
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) { Set(o.get()); }
   /// Refers to a thing by id; it yields null if the thing is not a T.
   static Ref FromId(ThingId id) {
     Ref r;

@@ -52,7 +52,9 @@ class Transform {
   }
   glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
   glm::vec3 TransformPoint(const glm::vec3& p) const { return glm::vec3(localToWorld() * glm::vec4(p, 1)); }
-  glm::vec3 InverseTransformPoint(const glm::vec3& p) const { return glm::vec3(worldToLocal() * glm::vec4(p, 1)); }
+  glm::vec3 InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocal() * glm::vec4(p, 1));
+  }
   glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }

@@ -200,35 +200,36 @@ class TypeBuilder {
 #define KAVEL_DETAIL_CAT(a, b) KAVEL_DETAIL_CAT2(a, b)
 
 /// Registers a component type. The braces that follow describe it with FIELD, OPERATION and BASE.
-#define KAVEL_COMPONENT(T)                                                                       \
-  static void KAVEL_DETAIL_CAT(KavelDescribe_, T)(::kavel::TypeBuilder<T> & type);               \
-  [[maybe_unused]] static const bool KAVEL_DETAIL_CAT(kavel_registered_, T) =                     \
-      ::kavel::detail::RegisterType<T>(#T, ::kavel::TypeKind::Component, &KAVEL_DETAIL_CAT(KavelDescribe_, T)); \
+#define KAVEL_COMPONENT(T)                                                         \
+  static void KAVEL_DETAIL_CAT(KavelDescribe_, T)(::kavel::TypeBuilder<T> & type); \
+  [[maybe_unused]] static const bool KAVEL_DETAIL_CAT(kavel_registered_, T) =      \
+      ::kavel::detail::RegisterType<T>(#T, ::kavel::TypeKind::Component,           \
+                                       &KAVEL_DETAIL_CAT(KavelDescribe_, T));      \
   static void KAVEL_DETAIL_CAT(KavelDescribe_, T)([[maybe_unused]] ::kavel::TypeBuilder<T> & type)
 
 /// Registers a record: a structure deriving from kavel::Record whose fields stage data fills in.
-#define KAVEL_RECORD(T)                                                                          \
-  static void KAVEL_DETAIL_CAT(KavelDescribe_, T)(::kavel::TypeBuilder<T> & type);               \
-  [[maybe_unused]] static const bool KAVEL_DETAIL_CAT(kavel_registered_, T) =                     \
+#define KAVEL_RECORD(T)                                                                                      \
+  static void KAVEL_DETAIL_CAT(KavelDescribe_, T)(::kavel::TypeBuilder<T> & type);                           \
+  [[maybe_unused]] static const bool KAVEL_DETAIL_CAT(kavel_registered_, T) =                                \
       ::kavel::detail::RegisterType<T>(#T, ::kavel::TypeKind::Record, &KAVEL_DETAIL_CAT(KavelDescribe_, T)); \
   static void KAVEL_DETAIL_CAT(KavelDescribe_, T)([[maybe_unused]] ::kavel::TypeBuilder<T> & type)
 
 #define FIELD(f) type.Field(#f, &std::remove_reference_t<decltype(type)>::Self::f)
 #define OPERATION(op) type.Operation(#op, &std::remove_reference_t<decltype(type)>::Self::op)
 /// An overloaded operation: OPERATION_AS(LoadNext, void(bool)).
-#define OPERATION_AS(op, signature)                                                   \
-  type.Operation(#op, static_cast<::kavel::detail::MemberOf<                          \
-                          std::remove_reference_t<decltype(type)>::Self, signature>>( \
-                          &std::remove_reference_t<decltype(type)>::Self::op))
+#define OPERATION_AS(op, signature)                                                                          \
+  type.Operation(                                                                                            \
+      #op, static_cast<::kavel::detail::MemberOf<std::remove_reference_t<decltype(type)>::Self, signature>>( \
+               &std::remove_reference_t<decltype(type)>::Self::op))
 #define BASE(B) type.template Base<B>()
 
 /// Declares an enumeration whose names stage data may use: KAVEL_ENUM(Facing, Left, Right).
-#define KAVEL_ENUM(Name, ...)            \
-  enum class Name { __VA_ARGS__ };       \
+#define KAVEL_ENUM(Name, ...)      \
+  enum class Name { __VA_ARGS__ }; \
   [[maybe_unused]] inline constexpr std::string_view KavelEnumNames(Name*) { return #__VA_ARGS__; }
 /// The same inside a class body.
-#define KAVEL_NESTED_ENUM(Name, ...)     \
-  enum class Name { __VA_ARGS__ };       \
+#define KAVEL_NESTED_ENUM(Name, ...) \
+  enum class Name { __VA_ARGS__ };   \
   friend constexpr std::string_view KavelEnumNames(Name*) { return #__VA_ARGS__; }
 
 #include "engine/scene/type_impl.h"

@@ -34,9 +34,13 @@ bool ParseEnum(const Node& n, int& out, std::string_view names, std::string_view
 void LoadRecord(const Node& n, void* record, const TypeInfo& type, LoadContext& ctx);
 
 template <class T>
-concept HasChannels = requires { FieldTraits<T>::kChannels; };
+concept HasChannels = requires {
+  FieldTraits<T>::kChannels;
+};
 template <class T>
-concept HasRefTraits = requires { FieldTraits<T>::kHasRefs; };
+concept HasRefTraits = requires {
+  FieldTraits<T>::kHasRefs;
+};
 template <class T>
 constexpr bool FieldHasRefs() {
   if constexpr (HasRefTraits<T>) {
@@ -117,15 +121,21 @@ FieldBuilder<T> TypeBuilder<T>::Field(std::string name, F T::*member) {
   };
   if constexpr (detail::FieldHasRefs<F>()) {
     f.hasRefs = true;
-    f.remap = [member](void* self, const RefRemap& map) { Traits::Remap(static_cast<T*>(self)->*member, map); };
+    f.remap = [member](void* self, const RefRemap& map) {
+      Traits::Remap(static_cast<T*>(self)->*member, map);
+    };
   }
   if constexpr (requires(const F& v) { Traits::IsSet(v); }) {
     f.isSet = [member](const void* self) { return Traits::IsSet(static_cast<const T*>(self)->*member); };
   }
   if constexpr (detail::HasChannels<F>) {
     f.channels = Traits::kChannels;
-    f.getChannel = [member](const void* self, int c) { return Traits::Get(static_cast<const T*>(self)->*member, c); };
-    f.setChannel = [member](void* self, int c, float v) { Traits::Set(static_cast<T*>(self)->*member, c, v); };
+    f.getChannel = [member](const void* self, int c) {
+      return Traits::Get(static_cast<const T*>(self)->*member, c);
+    };
+    f.setChannel = [member](void* self, int c, float v) {
+      Traits::Set(static_cast<T*>(self)->*member, c, v);
+    };
   }
   info_.fields.push_back(std::move(f));
   return FieldBuilder<T>(info_.fields.back());
@@ -137,20 +147,20 @@ void TypeBuilder<T>::AddOperation(std::string name, Fn call) {
   OperationInfo op;
   op.name = std::move(name);
   op.owner = &info_;
-  (op.params.push_back(ParamInfo{
-       typeid(std::remove_cvref_t<P>), FieldTraits<std::remove_cvref_t<P>>::Name(),
-       [](const Node& n, std::any& out, LoadContext& ctx) {
-         using D = std::remove_cvref_t<P>;
-         out = D{};
-         FieldTraits<D>::Load(n, *std::any_cast<D>(&out), ctx);
-         return true;
-       },
-       detail::ParamRemap<std::remove_cvref_t<P>>()}),
+  (op.params.push_back(ParamInfo{typeid(std::remove_cvref_t<P>), FieldTraits<std::remove_cvref_t<P>>::Name(),
+                                 [](const Node& n, std::any& out, LoadContext& ctx) {
+                                   using D = std::remove_cvref_t<P>;
+                                   out = D{};
+                                   FieldTraits<D>::Load(n, *std::any_cast<D>(&out), ctx);
+                                   return true;
+                                 },
+                                 detail::ParamRemap<std::remove_cvref_t<P>>()}),
    ...);
   op.invoke = [call](Thing& self, std::span<std::any> args) {
     [&]<size_t... I>(std::index_sequence<I...>) {
       call(static_cast<T&>(self), std::any_cast<std::remove_cvref_t<P>&>(args[I])...);
-    }(std::index_sequence_for<P...>{});
+    }
+    (std::index_sequence_for<P...>{});
   };
   info_.operations.push_back(std::move(op));
 }
@@ -217,7 +227,9 @@ struct VecTraits {
 };
 template <>
 struct FieldTraits<glm::vec2> : VecTraits<2> {
-  static void Load(const Node& n, glm::vec2& v, LoadContext& ctx) { detail::ParseFloats(n, &v.x, 2, ctx, "[x, y]"); }
+  static void Load(const Node& n, glm::vec2& v, LoadContext& ctx) {
+    detail::ParseFloats(n, &v.x, 2, ctx, "[x, y]");
+  }
 };
 template <>
 struct FieldTraits<glm::vec3> : VecTraits<3> {
@@ -242,7 +254,7 @@ struct FieldTraits<glm::quat> {
 };
 
 template <class E>
-  requires std::is_enum_v<E> && requires(E* e) { KavelEnumNames(e); }
+requires std::is_enum_v<E> && requires(E* e) { KavelEnumNames(e); }
 struct FieldTraits<E> {
   static std::string Name() { return std::string(detail::DemangledName(typeid(E))); }
   static void Load(const Node& n, E& v, LoadContext& ctx) {
@@ -299,7 +311,7 @@ struct FieldTraits<std::map<std::string, T>> {
 };
 
 template <class T>
-  requires std::is_base_of_v<Record, T>
+requires std::is_base_of_v<Record, T>
 struct FieldTraits<T> {
   static std::string Name() { return TypeOf<T>().name; }
   static void Load(const Node& n, T& v, LoadContext& ctx) { detail::LoadRecord(n, &v, TypeOf<T>(), ctx); }
