@@ -334,6 +334,9 @@ TEST_F(PrefsStore, ValuesKeepTheirTypesAndOrderAcrossARestart) {
   EXPECT_EQ(p.GetInt("timeScale", 7), 7);
   EXPECT_EQ(p.GetFloat("first_open"), 1.0f);  // an int reads as a float
   EXPECT_EQ(warnings_.size(), 3u);
+
+  p.SetFloat("first_open", 1.0f);  // the same number, but now a float
+  EXPECT_EQ(p.GetInt("first_open", 7), 7);
 }
 
 TEST_F(PrefsStore, DeletionsAreSavedAndAnUnchangedStoreIsNotRewritten) {

@@ -24,7 +24,8 @@ struct Prefs::Impl {
   }
   void Set(std::string_view key, Json value) {
     auto it = values.find(key);
-    if (it != values.end() && *it == value) return;
+    // JSON calls 1 and 1.0 equal; a key that changes type has changed all the same.
+    if (it != values.end() && it->type() == value.type() && *it == value) return;
     values[std::string(key)] = std::move(value);
     dirty = true;
   }
