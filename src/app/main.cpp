@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/camera/camera.h"
+#include "engine/data/data_folder.h"
 #include "engine/platform/events.h"
 #include "engine/platform/services.h"
 #include "engine/platform/window.h"
@@ -152,7 +153,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   kavel::log::SetVerbose(verbose);
-  if (!dataDir.empty()) kavel::platform::SetDataFolder(dataDir);
 
   kavel::platform::WindowOptions options;
   options.size = size;
@@ -162,8 +162,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kavel: %s\n", error.c_str());
     return 1;
   }
+  kavel::data::DataFolder::SetRoot(dataDir.empty() ? kavel::platform::DefaultDataFolder() : dataDir);
   kavel::App app;
-  kavel::log::Info("Data folder: {}", kavel::platform::DataFolder());
+  kavel::log::Info("Data folder: {}", kavel::data::DataFolder::Root());
   kavel::BuildDemo();
   kavel::platform::LoopOptions loop;
   loop.maxFrames = frames;

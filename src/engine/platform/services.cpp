@@ -12,35 +12,23 @@
 
 namespace kavel::platform {
 namespace {
-// Folders are chosen by the command line before any App exists, so they are plain process values.
-std::string g_dataFolder;
 bool g_graphics = false;
 uint64_t g_generation = 0;
 AppStatic<int> g_targetFrameRate(0);
 
-std::string WithSlash(std::string s) {
-  if (!s.empty() && s.back() != '/') s += '/';
-  return s;
-}
 }  // namespace
 
-const std::string& DataFolder() {
-  if (g_dataFolder.empty()) {
-    if (char* pref = SDL_GetPrefPath("kavel", "kavel")) {
-      g_dataFolder = pref;
-      SDL_free(pref);
-    } else {
-      g_dataFolder = "./kavel-data/";
-      log::Warning("No app data folder ({}); using {}", SDL_GetError(), g_dataFolder);
-    }
-    g_dataFolder = WithSlash(g_dataFolder);
+std::string DefaultDataFolder() {
+  std::string folder;
+  if (char* pref = SDL_GetPrefPath("kavel", "kavel")) {
+    folder = pref;
+    SDL_free(pref);
+  } else {
+    folder = "./kavel-data/";
+    log::Warning("No app data folder ({}); using {}", SDL_GetError(), folder);
   }
-  std::error_code ec;
-  std::filesystem::create_directories(g_dataFolder, ec);
-  return g_dataFolder;
+  return folder;
 }
-
-void SetDataFolder(std::string folder) { g_dataFolder = WithSlash(std::move(folder)); }
 
 bool IsOpenableUrl(std::string_view url) {
   auto starts = [&](std::string_view p) {

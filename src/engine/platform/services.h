@@ -8,8 +8,8 @@
 namespace kavel::platform {
 
 /// The app's private data folder, ending in "/". Made on first use. --data-dir overrides it.
-const std::string& DataFolder();
-void SetDataFolder(std::string folder);
+/// The device's private folder for this app (the data folder's root unless --data-dir says otherwise).
+std::string DefaultDataFolder();
 
 /// Opens an http, https or mailto address in the device's browser. Anything else is refused and logged;
 /// the address never passes through a shell. Returns whether the device accepted it.
