@@ -6,6 +6,8 @@
 
 #include "engine/data/data_folder.h"
 #include "engine/data/save_file.h"
+#include "engine/platform/events.h"
+#include "engine/scene/app.h"
 #include "engine/scene/app_static.h"
 #include "engine/scene/log.h"
 
@@ -130,4 +132,20 @@ bool Prefs::Save() {
   return true;
 }
 
+}  // namespace kavel::data
+
+namespace kavel::data {
+namespace {
+/// Flushes the preferences when the app goes to the background or is closing: after that it may be
+/// killed without another word.
+class PrefsFlush final : public System {
+  std::vector<Phase> Phases() const override { return {Phase::Input}; }
+  void Run(Phase) override {
+    for (const platform::AppEvent& e : platform::Events().app)
+      if (e.kind == platform::AppEventKind::Background || e.kind == platform::AppEventKind::Quit)
+        Prefs::Shared().Save();
+  }
+};
+KAVEL_SYSTEM(PrefsFlush, 10);
+}  // namespace
 }  // namespace kavel::data
