@@ -1,6 +1,7 @@
 # Content: stage data and tables are copied into the build; art is baked from SVG to PNG.
 # Everything lands in <build>/content, which is where the game and kavel-dev look for it.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/Sound.cmake)
 
 function(kavel_content target)
   set(src ${CMAKE_CURRENT_SOURCE_DIR}/content)
@@ -26,6 +27,8 @@ function(kavel_content target)
       DEPENDS ${src}/${rel} VERBATIM)
     list(APPEND outputs ${dst}/${png})
   endforeach()
+
+  kavel_sound_bake(${src}/sound ${dst}/sound outputs)
 
   add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()
