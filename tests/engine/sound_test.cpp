@@ -268,6 +268,31 @@ TEST(Sound, OneShotsMixOverEachOtherAndClamp) {
   EXPECT_FALSE(source->IsPlaying());
 }
 
+TEST(Sound, FaultyEventFilesAreRefusedWithTheirLine) {
+  struct Case {
+    const char* yaml;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"stems: [{clip: a.ogg}]\nloops: [0, 4]\n",
+       "test.yaml:2: a sound event has no key \"loops\" (did you mean \"loop\"?)"},
+      {"stems: [{clip: a.ogg}]\nloop: [0, 4]\nmarkers: [{beat: 4, name: End}]\n",
+       "test.yaml:3: marker \"End\" at beat 4 is never reached: the loop ends at beat 4"},
+      {"stems: [{name: tune, clip: a.ogg}]\nparameters:\n  - name: Intensity\n    fades: [{stem: harp, "
+       "curve: [[0, 1]]}]\n",
+       "test.yaml:4: no stem is named \"harp\" (the stems are tune)"},
+      {"stems: [{clip: a.ogg}]\ntempo: 0\n", "test.yaml:2: tempo must be above 0 beats a minute"},
+      {"tempo: 90\n", "test.yaml:1: a sound event needs a list of stems, each {name, clip}"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    Node root = SoundEventDesc::ParseYaml(c.yaml, "test.yaml", errors);
+    EXPECT_EQ(SoundEventDesc::Parse(root, "test", errors), nullptr) << c.yaml;
+    ASSERT_EQ(errors.size(), 1u) << c.yaml;
+    EXPECT_EQ(errors[0], c.message);
+  }
+}
+
 // The real path: SDL's disk driver runs the device thread and writes what it plays to a file. The
 // baked garden event must load, play through it and reach its first markers on the device's clock.
 TEST(Sound, TheBakedGardenPlaysThroughTheDiskDriver) {

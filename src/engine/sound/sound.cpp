@@ -194,40 +194,43 @@ std::shared_ptr<AudioClip> Sound::LoadClip(std::string_view key) {
   return clip;
 }
 
-std::shared_ptr<const SoundEventDesc> Sound::LoadEvent(std::string_view key) {
+std::shared_ptr<const SoundEventDesc> Sound::LoadEvent(std::string_view key,
+                                                       std::vector<std::string>* faults) {
   if (auto it = eventCache_.find(key); it != eventCache_.end())
     if (auto d = it->second.lock()) return d;
   std::string file = std::string(key) + ".yaml";
   std::string path = ContentRoot() + "/" + file;
   auto text = ReadFile(path);
-  if (!text) {
-    log::Error("No sound event \"{}\" (looked for {})", key, path);
-    return nullptr;
-  }
   std::vector<std::string> errors;
-  Node root = SoundEventDesc::ParseYaml(*text, file, errors);
+  if (!text) errors.push_back(fmt::format("No sound event \"{}\" (looked for {})", key, path));
   std::shared_ptr<SoundEventDesc> d;
-  if (errors.empty()) d = SoundEventDesc::Parse(root, std::string(key), errors);
-  if (d) {
-    for (auto& stem : d->stems) {
-      stem.clip = LoadClip(stem.clipKey);
-      if (!stem.clip) errors.push_back(fmt::format("{}: stem \"{}\" has no sound", file, stem.name));
+  if (text) {
+    Node root = SoundEventDesc::ParseYaml(*text, file, errors);
+    if (errors.empty()) d = SoundEventDesc::Parse(root, std::string(key), errors);
+    if (d) {
+      for (auto& stem : d->stems) {
+        stem.clip = LoadClip(stem.clipKey);
+        if (!stem.clip) errors.push_back(fmt::format("{}: stem \"{}\" has no sound", file, stem.name));
+      }
+      // The stems share one playhead, so they must share one rate.
+      if (errors.empty())
+        for (auto& stem : d->stems)
+          if (stem.clip->sampleRate != d->stems[0].clip->sampleRate)
+            errors.push_back(fmt::format("{}: stem \"{}\" runs at {} Hz, stem \"{}\" at {} Hz", file,
+                                         stem.name, stem.clip->sampleRate, d->stems[0].name,
+                                         d->stems[0].clip->sampleRate));
+      if (errors.empty() && !d->loops && d->length <= 0)
+        for (auto& m : d->markers)
+          if (m.beat * d->SecondsPerBeat() > d->LengthSeconds() + kTimeEpsilon)
+            errors.push_back(
+                fmt::format("{}: marker \"{}\" at beat {} lies past the end of the stems ({:.2f} s)", file,
+                            m.name, m.beat, d->LengthSeconds()));
     }
-    // The stems share one playhead, so they must share one rate.
-    if (errors.empty())
-      for (auto& stem : d->stems)
-        if (stem.clip->sampleRate != d->stems[0].clip->sampleRate)
-          errors.push_back(fmt::format("{}: stem \"{}\" runs at {} Hz, stem \"{}\" at {} Hz", file, stem.name,
-                                       stem.clip->sampleRate, d->stems[0].name,
-                                       d->stems[0].clip->sampleRate));
-    if (errors.empty() && !d->loops && d->length <= 0)
-      for (auto& m : d->markers)
-        if (m.beat * d->SecondsPerBeat() > d->LengthSeconds() + kTimeEpsilon)
-          errors.push_back(
-              fmt::format("{}: marker \"{}\" at beat {} lies past the end of the stems ({:.2f} s)", file,
-                          m.name, m.beat, d->LengthSeconds()));
   }
-  for (auto& e : errors) log::Error("{}", e);
+  if (faults)
+    faults->insert(faults->end(), errors.begin(), errors.end());
+  else
+    for (auto& e : errors) log::Error("{}", e);
   if (!errors.empty()) return nullptr;
   eventCache_[std::string(key)] = d;
   return d;

@@ -108,7 +108,9 @@ class Sound final : public System {
 
   // Clips and events are loaded by content key and kept while anything holds them.
   std::shared_ptr<AudioClip> LoadClip(std::string_view key);
-  std::shared_ptr<const SoundEventDesc> LoadEvent(std::string_view key);
+  /// Faults are logged as errors, or go to `errors` when it is given (the content check reads them).
+  std::shared_ptr<const SoundEventDesc> LoadEvent(std::string_view key,
+                                                  std::vector<std::string>* errors = nullptr);
   /// The folder keys are read from: "<directory of the executable>/content" unless set.
   static void SetContentRoot(std::string directory);
   static std::string ContentRoot();
