@@ -24,6 +24,7 @@ foreach(font IN LISTS KAVEL_FONTS)
     HINTS /usr/share/fonts /usr/local/share/fonts PATH_SUFFIXES truetype/vollkorn truetype/andika
     NO_CACHE REQUIRED)
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/Sound.cmake)
 
 function(kavel_content target)
   set(src ${CMAKE_CURRENT_SOURCE_DIR}/content)
@@ -91,6 +92,8 @@ function(kavel_content target)
       COMMENT "Packing art/${sheet_${key}}.png" VERBATIM)
     list(APPEND outputs ${out}.png ${out}.json)
   endforeach()
+
+  kavel_sound_bake(${src}/sound ${dst}/sound outputs)
 
   add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()
