@@ -63,14 +63,15 @@ bool RegisterType(const char* name, TypeKind kind, void (*describe)(TypeBuilder<
   info->name = name;
   info->type = typeid(T);
   info->kind = kind;
+  // Decided at compile time: a record is no Thing, so the Thing casts must not even be instantiated for it.
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-    if (kind == TypeKind::Record) {
+    if constexpr (!std::is_base_of_v<Thing, T>) {
       info->create = [] { return static_cast<void*>(new T()); };
     } else {
       info->create = [] { return static_cast<void*>(static_cast<Thing*>(new T())); };
     }
   }
-  if (kind == TypeKind::Record) {
+  if constexpr (!std::is_base_of_v<Thing, T>) {
     info->toSelf = [](void* p) { return p; };
   } else {
     info->toSelf = [](void* p) { return static_cast<void*>(static_cast<T*>(static_cast<Thing*>(p))); };
