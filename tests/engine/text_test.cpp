@@ -181,10 +181,10 @@ TEST_F(TextTest, TextMeshRebuildsOnlyWhenChanged) {
   t->Vertices()[0].color.w = 0;
   t->VerticesChanged();
   EXPECT_FALSE(t->ForceMeshUpdate());
-  EXPECT_EQ(t->Mesh().vertices[0].color.w, 0) << "a per-vertex change lasts until a field changes";
+  EXPECT_EQ(t->Layout().vertices[0].color.w, 0) << "a per-vertex change lasts until a field changes";
   t->color = {1, 0, 0, 1};
   EXPECT_TRUE(t->ForceMeshUpdate());
-  EXPECT_EQ(t->Mesh().vertices[0].color, Color(1, 0, 0, 1));
+  EXPECT_EQ(t->Layout().vertices[0].color, Color(1, 0, 0, 1));
   t->text = "Hello robin";
   EXPECT_EQ(t->CharacterCount(), 11);
 }

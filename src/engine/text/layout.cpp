@@ -151,7 +151,7 @@ TextLayout LayoutText(Font* font, std::string_view utf8, const LayoutSettings& s
     out.vertices.push_back({glm::vec3(sx(p0.x, p1.y), p1.y, 0), glm::vec2(uv0.x, uv0.y), s.color});
     out.vertices.push_back({glm::vec3(sx(p1.x, p1.y), p1.y, 0), glm::vec2(uv1.x, uv0.y), s.color});
     out.vertices.push_back({glm::vec3(sx(p1.x, p0.y), p0.y, 0), glm::vec2(uv1.x, uv1.y), s.color});
-    for (uint32_t k : {0u, 1u, 2u, 2u, 3u, 0u}) out.indices.push_back(first + k);
+    for (uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) out.indices.push_back(first + k);
   };
 
   bool first = true;

@@ -57,7 +57,7 @@ bool TextBase::ForceMeshUpdate() {
   return false;
 }
 
-const TextLayout& TextBase::Mesh() {
+const TextLayout& TextBase::Layout() {
   ForceMeshUpdate();
   return layout_;
 }

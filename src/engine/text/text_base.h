@@ -26,15 +26,15 @@ class TextBase : public Component {
   void SetText(std::string t) { text = std::move(t); }
   /// Brings the mesh up to date with the fields now; true when it had to be rebuilt or recoloured.
   bool ForceMeshUpdate();
-  /// The mesh, brought up to date first.
-  const TextLayout& Mesh();
+  /// The mesh with its characters and lines, brought up to date first.
+  const TextLayout& Layout();
   /// The vertices for per-character changes (see CharacterInfo). Call VerticesChanged() afterwards.
   std::vector<Vertex>& Vertices();
   void VerticesChanged() { ++meshVersion_; }
   /// Characters in the text (a base and its marks count once), up to date.
-  int CharacterCount() { return int(Mesh().characters.size()); }
+  int CharacterCount() { return int(Layout().characters.size()); }
   /// The lines' extent in the component's local space (see TextLayout::bounds).
-  Rect Bounds() { return Mesh().bounds; }
+  Rect Bounds() { return Layout().bounds; }
   /// Bumped at every rebuild and every VerticesChanged(); a renderer uploads when it changes.
   unsigned MeshVersion() const { return meshVersion_; }
   /// The font in use, or null when none is registered under `font`.

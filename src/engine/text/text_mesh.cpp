@@ -24,7 +24,7 @@ class WorldTextSystem : public System {
     for (const Ref<TextMesh>& r : std::vector<Ref<TextMesh>>(list)) {
       TextMesh* t = r.get();
       if (!t || !t->IsActiveAndEnabled()) continue;
-      const TextLayout& mesh = t->Mesh();
+      const TextLayout& mesh = t->Layout();
       Font* f = t->ResolvedFont();
       if (!f || mesh.vertices.empty()) continue;
       g_drawer->DrawWorldText({t->Id(), &mesh, &f->atlas(), t->transform().localToWorld(), t->sortingLayer,
