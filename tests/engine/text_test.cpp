@@ -143,6 +143,11 @@ TEST_F(TextTest, CharacterVertexIndicesAddressEachQuad) {
     EXPECT_LT(q[1].position.x, q[2].position.x);
     EXPECT_NEAR(q[0].position.x, c.origin.x, s.fontSize);
   }
+  for (size_t i = 0; i < t.indices.size(); i += 3) {
+    glm::vec2 a(t.vertices[t.indices[i]].position), b(t.vertices[t.indices[i + 1]].position),
+        c(t.vertices[t.indices[i + 2]].position);
+    EXPECT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0) << "counter-clockwise, y up";
+  }
   t.SetCharacterAlpha(1, 0.25f);
   for (int v = 0; v < 12; ++v) EXPECT_EQ(t.vertices[size_t(v)].color.w, v >= 4 && v < 8 ? 0.25f : 1.f) << v;
   // Glyphs were written into the atlas as distance fields: inside texels above the edge value 128,

@@ -106,7 +106,7 @@ class Font {
 };
 
 /// Process-wide font names. Every registered font shares one atlas. The first registered is the default.
-/// A name with " Bold" or " Italic" appended picks that face when it is registered.
+/// Fonts are assets, not game state: they stay registered when a new App starts.
 bool RegisterFont(const std::string& name, const std::string& path);
 /// The font of that name (the default for ""), or null after logging the registered names.
 std::shared_ptr<Font> FindFont(std::string_view name);

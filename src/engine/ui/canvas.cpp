@@ -37,9 +37,6 @@ std::vector<Canvas*> RootCanvases() {
   return out;
 }
 
-void Canvas::Awake() {
-  if (!object().GetComponent<RectTransform>()) object().AddComponent<RectTransform>();
-}
 void Canvas::OnEnable() { g_canvases->push_back(Ref<Canvas>(this)); }
 void Canvas::OnDisable() {
   std::erase_if(*g_canvases, [this](const Ref<Canvas>& r) { return r.get() == this || !r; });
@@ -102,8 +99,10 @@ struct LayoutPass {
     if (auto* scaler = canvas.object().GetComponent<CanvasScaler>(); scaler && scaler->enabled())
       scale = scaler->ScaleFor(screen);
     canvas.effectiveScale_ = scale;
+    // Added here rather than when the canvas wakes: stage data may list the canvas's own RectTransform
+    // after the Canvas, and the object must not end up with two.
     auto* rt = canvas.object().GetComponent<RectTransform>();
-    if (!rt) return;
+    if (!rt) rt = canvas.object().AddComponent<RectTransform>();
     glm::vec2 size = screen / scale;
     rt->rect_.min = -size * rt->pivot;
     rt->rect_.max = rt->rect_.min + size;

@@ -26,7 +26,6 @@ class Canvas : public Component {
   glm::vec2 ScreenToCanvas(glm::vec2 pixels) const { return pixels / effectiveScale_; }
 
  protected:
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
