@@ -167,6 +167,12 @@ TEST_F(TextTest, CharacterVertexIndicesAddressEachQuad) {
     }
   EXPECT_LT(lo, 64);
   EXPECT_GT(hi, 150);
+
+  // Once a text's glyphs are in the atlas, laying it out again writes nothing.
+  font->Prewarm("QXZ%@ qxz");  // letters no other test lays out
+  unsigned version = atlas.version();
+  Lay("QXZ%@ qxz", s);
+  EXPECT_EQ(atlas.version(), version);
 }
 
 TEST_F(TextTest, TextMeshRebuildsOnlyWhenChanged) {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "engine/scene/log.h"
+#include "engine/text/unicode.h"
 
 namespace kavel::text {
 
@@ -198,6 +199,11 @@ std::vector<ShapedGlyph> Font::Shape(std::span<const char32_t> codepoints) const
   }
   hb_buffer_destroy(buf);
   return out;
+}
+
+void Font::Prewarm(std::string_view utf8) {
+  std::u32string cps = DecodeUtf8(utf8);
+  for (const ShapedGlyph& g : Shape(cps)) Glyph(g.glyph);
 }
 
 const GlyphInfo& Font::Glyph(uint32_t glyph) {
