@@ -7,6 +7,7 @@
 #include "engine/text/font.h"
 #include "engine/text/layout.h"
 #include "engine/text/localisation.h"
+#include "engine/text/text_draw.h"
 #include "engine/text/text_mesh.h"
 #include "engine/text/unicode.h"
 
@@ -198,6 +199,36 @@ TEST_F(TextTest, TextMeshRebuildsOnlyWhenChanged) {
   EXPECT_EQ(t->Layout().vertices[0].color, Color(1, 0, 0, 1));
   t->text = "Hello robin";
   EXPECT_EQ(t->CharacterCount(), 11);
+}
+
+struct RecordingWorldDrawer : WorldTextDrawer {
+  std::vector<WorldTextDraw> draws;
+  void DrawWorldText(const WorldTextDraw& d) override { draws.push_back(d); }
+};
+
+TEST_F(TextTest, WorldTextIsHandedToTheRendererEachFrame) {
+  App app;
+  Object* o = Object::Create("Thought");
+  o->transform().SetLocalPosition(glm::vec3(3, 2, 0));
+  auto* t = o->AddComponent<TextMesh>();
+  t->text = "Truth";
+  t->sortingLayer = "Front";
+  t->sortingOrder = 4;
+  Object::Create("Blank")->AddComponent<TextMesh>();  // no text: nothing to draw
+  RecordingWorldDrawer drawer;
+  SetWorldTextDrawer(&drawer);
+  app.Frame(0.016);
+  o->SetActive(false);
+  app.Frame(0.016);
+  SetWorldTextDrawer(nullptr);
+  ASSERT_EQ(drawer.draws.size(), 1u) << "one draw, and none once the object is inactive";
+  const WorldTextDraw& d = drawer.draws[0];
+  EXPECT_EQ(d.id, t->Id());
+  EXPECT_EQ(d.sortingLayer, "Front");
+  EXPECT_EQ(d.sortingOrder, 4);
+  EXPECT_EQ(d.mesh->characters.size(), 5u);
+  EXPECT_EQ(d.atlas, &font->atlas());
+  EXPECT_EQ(glm::vec3(d.localToWorld[3]), glm::vec3(3, 2, 0));
 }
 
 class TextLocalisationTest : public ::testing::Test {

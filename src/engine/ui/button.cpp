@@ -54,8 +54,10 @@ void Button::ApplyNow() {
 void Button::OnEnable() { ApplyNow(); }
 
 void Button::OnDisable() {
+  // Forget the pointer and show the normal colour at once: a button enabled again starts clean.
   pointerInside_ = pointerDown_ = false;
-  if (Graphic* g = Target()) g->tint = Color(1);
+  if (Graphic* g = Target()) g->tint = TargetColor(SelectionState::Normal);
+  fading_ = false;
 }
 
 void Button::Update() {
