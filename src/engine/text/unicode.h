@@ -16,7 +16,7 @@ std::string EncodeUtf8(std::u32string_view codepoints);
 /// Whether the code point attaches to the one before it (combining marks, joiners, variation selectors).
 bool IsCombining(char32_t c);
 
-/// The text split into characters, each a UTF-8 slice of the original.
+/// The text split into characters, each a UTF-8 slice of the input.
 std::vector<std::string_view> SplitCharacters(std::string_view utf8);
 int CharacterCount(std::string_view utf8);
 /// The text with `mark` added after each of its first `count` characters (all of them when count is

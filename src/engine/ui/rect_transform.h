@@ -35,7 +35,7 @@ class RectTransform : public Component {
   /// Whether a world point (screen pixels on an overlay canvas) lies in the rectangle, rotation included.
   bool ContainsWorldPoint(glm::vec2 world) const;
 
-  /// Helpers for code: set both anchors, or stretch over the whole parent.
+  /// Shortcuts for code: set both anchors, or stretch over the whole parent.
   void SetAnchors(glm::vec2 min, glm::vec2 max) {
     anchorMin = min;
     anchorMax = max;
