@@ -1,0 +1,51 @@
+#pragma once
+// Something drawn on a canvas: an image or a text. Graphics are what the raycast hits.
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/vertex.h"
+#include "engine/scene/component.h"
+
+namespace kavel::text {
+class GlyphAtlas;
+}
+
+namespace kavel::ui {
+
+class RectTransform;
+
+/// What a graphic samples: a sprite by its content key, the glyph atlas, or nothing (plain colour).
+struct CanvasTexture {
+  std::string sprite;                       ///< empty: none
+  const text::GlyphAtlas* atlas = nullptr;  ///< set for text: an 8-bit distance field
+};
+
+/// Geometry in the element's local space, canvas units; three indices per triangle.
+struct MeshData {
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;
+};
+/// A view of a graphic's geometry, valid until the graphic next changes.
+struct CanvasMesh {
+  const std::vector<Vertex>* vertices = nullptr;
+  const std::vector<uint32_t>* indices = nullptr;
+};
+
+class Graphic {
+ public:
+  virtual ~Graphic() = default;
+  virtual Component& AsComponent() = 0;
+  virtual bool IsRaycastTarget() const = 0;
+  /// The mesh, rebuilt first when the rectangle or a field changed.
+  virtual CanvasMesh Mesh() = 0;
+  virtual CanvasTexture Texture() = 0;
+  virtual unsigned MeshVersion() const = 0;
+
+  /// A colour multiplied over the mesh's vertex colours when drawn: buttons fade it between states.
+  Color tint{1};
+};
+
+}  // namespace kavel::ui

@@ -1,0 +1,74 @@
+#pragma once
+// A picture on a canvas: a sprite (or a plain colour) drawn whole, as a nine-patch, or partly filled.
+#include <glm/glm.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/component.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace kavel::ui {
+
+/// What the canvas needs to know of a sprite. The renderer's sprite library answers this.
+struct SpriteInfo {
+  glm::vec2 uvMin{0, 0};  ///< the uv at the sprite's bottom-left corner
+  glm::vec2 uvMax{1, 1};  ///< at its top-right corner
+  glm::vec2 size{0, 0};   ///< pixels
+  glm::vec4 border{0};    ///< nine-patch borders in sprite pixels: left, bottom, right, top
+};
+using SpriteResolver = std::function<std::optional<SpriteInfo>(std::string_view key)>;
+/// Installs the look-up of sprites by key. Without one (or for an unknown key) an image samples its whole
+/// texture and has no borders.
+void SetSpriteResolver(SpriteResolver resolver);
+
+KAVEL_ENUM(ImageType, Simple, Sliced, Filled);
+KAVEL_ENUM(FillMethod, Horizontal, Vertical, Radial360);
+
+class Image : public Component, public Graphic {
+ public:
+  std::string sprite;  ///< content key; empty: a plain rectangle of the colour
+  Color color{1};
+  bool raycastTarget = true;
+  ImageType type = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  /// Where the fill starts. Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom,
+  /// 1 right, 2 top, 3 left.
+  int fillOrigin = 0;
+  float fillAmount = 1;  ///< 0..1
+  bool fillClockwise = true;
+  bool fillCenter = true;             ///< sliced: draw the middle patch
+  float pixelsPerUnitMultiplier = 1;  ///< sliced: sprite pixels per canvas unit of border
+
+  Component& AsComponent() override { return *this; }
+  bool IsRaycastTarget() const override { return raycastTarget; }
+  CanvasMesh Mesh() override;
+  CanvasTexture Texture() override { return {sprite, nullptr}; }
+  unsigned MeshVersion() const override { return version_; }
+
+ private:
+  struct Built {
+    Rect rect;
+    std::string sprite;
+    Color color;
+    ImageType type;
+    FillMethod method;
+    int origin;
+    float amount;
+    bool clockwise, center;
+    float ppu;
+    bool operator==(const Built&) const = default;
+  };
+  Built Snapshot();
+  MeshData mesh_;
+  std::optional<Built> built_;
+  unsigned version_ = 0;
+};
+
+/// Builds an image's geometry for a rectangle (exposed for tests and for other graphics).
+void BuildImageMesh(MeshData& out, const Rect& rect, const SpriteInfo& sprite, const Image& settings);
+
+}  // namespace kavel::ui
