@@ -37,7 +37,7 @@ class TestMover : public Component {
   glm::vec2 offset{0};
   TestFacing facing = TestFacing::Left;
   Ref<Object> target;
-  Asset<TestConfig> config;
+  std::shared_ptr<TestConfig> config;
   TemplateRef spawn;
   Gradient tint;
   AnimationCurve curve;

@@ -11,7 +11,7 @@
 //   class GameConfiguration : public DataAsset { public: std::string gamePlayScene; ... };
 //   KAVEL_DATA_ASSET(GameConfiguration) { FIELD(gamePlayScene); }
 //
-// Fields of type Asset<GameConfiguration> load it along with the data that names them.
+// Fields of type std::shared_ptr<GameConfiguration> load it along with the data that names them.
 #include <string>
 
 #include "engine/data/template.h"

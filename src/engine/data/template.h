@@ -55,26 +55,6 @@ class AssetRef {
 /// A stored template named in stage data, to copy later.
 using TemplateRef = AssetRef<Template>;
 
-/// An asset that the data holding it loads along with itself and keeps alive.
-template <class T>
-class Asset {
- public:
-  Asset() = default;
-  Asset(std::string key, std::shared_ptr<T> p) : key_(std::move(key)), ptr_(std::move(p)) {}
-  const std::string& Key() const { return key_; }
-  T* get() const { return ptr_.get(); }
-  T* operator->() const { return ptr_.get(); }
-  T& operator*() const { return *ptr_; }
-  explicit operator bool() const { return ptr_ != nullptr; }
-  const std::shared_ptr<T>& shared() const { return ptr_; }
-  /// Lets go; the loader frees it on its next UnloadUnused once nobody else holds it.
-  void Release() { ptr_.reset(); }
-
- private:
-  std::string key_;
-  std::shared_ptr<T> ptr_;
-};
-
 namespace detail {
 /// Reports at `at` when no content of T's kind exists under `key`.
 void CheckAssetKey(const Node& at, std::type_index type, const std::string& key, LoadContext& ctx);
@@ -96,23 +76,6 @@ struct FieldTraits<AssetRef<T>> {
     v = AssetRef<T>(n.Text());
   }
   static bool IsSet(const AssetRef<T>& v) { return v.IsSet(); }
-};
-
-template <class T>
-struct FieldTraits<Asset<T>> {
-  static std::string Name() { return "Asset<" + TypeOf<T>().name + ">"; }
-  static void Load(const Node& n, Asset<T>& v, LoadContext& ctx) {
-    if (n.IsNull() || (n.IsScalar() && n.Text().empty())) {
-      v = {};
-      return;
-    }
-    if (!n.IsScalar()) {
-      ctx.Error(n, "expected a content key, such as \"data/chapter-one\"");
-      return;
-    }
-    v = Asset<T>(n.Text(), AssetCast<T>(ctx.LoadAsset(n, typeid(T), n.Text())));
-  }
-  static bool IsSet(const Asset<T>& v) { return static_cast<bool>(v); }
 };
 
 }  // namespace kavel

@@ -111,9 +111,5 @@ namespace render {
 const std::shared_ptr<Material>& DefaultMaterial();
 }  // namespace render
 
-template <>
-struct FieldTraits<std::shared_ptr<Material>> : render::AssetField<Material> {
-  static std::string Name() { return "Material"; }
-};
 
 }  // namespace kavel

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/asset_field.h"
 #include "engine/render/texture.h"
 
 namespace kavel::render {
@@ -33,8 +32,4 @@ struct Sprite {
 }  // namespace kavel::render
 
 namespace kavel {
-template <>
-struct FieldTraits<std::shared_ptr<render::Sprite>> : render::AssetField<render::Sprite> {
-  static std::string Name() { return "Sprite"; }
-};
 }  // namespace kavel

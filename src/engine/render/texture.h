@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/asset_field.h"
 
 namespace kavel::render {
 
@@ -86,8 +85,4 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path, bool readable = fa
 
 namespace kavel {
 using render::Texture;
-template <>
-struct FieldTraits<std::shared_ptr<Texture>> : render::AssetField<Texture> {
-  static std::string Name() { return "Texture"; }
-};
 }  // namespace kavel

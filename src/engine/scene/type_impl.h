@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <charconv>
+#include <memory>
 #include <map>
 #include <type_traits>
 #include <utility>
@@ -312,6 +313,33 @@ struct FieldTraits<std::map<std::string, T>> {
     if constexpr (detail::FieldHasRefs<T>())
       for (auto& [k, e] : v) FieldTraits<T>::Remap(e, m);
   }
+};
+
+/// An asset that the data holding it loads along with itself and shares: a sprite, a texture, a clip, a
+/// data asset. Stage data names it by its content key; the asset loader behind LoadContext finds or loads
+/// it. Copies share it.
+template <class T>
+struct FieldTraits<std::shared_ptr<T>> {
+  static std::string Name() { return "Asset<" + TypeOf<T>().name + ">"; }
+  static void Load(const Node& n, std::shared_ptr<T>& v, LoadContext& ctx) {
+    if (n.IsNull() || (n.IsScalar() && (n.Text().empty() || n.Text() == "~"))) {
+      v.reset();
+      return;
+    }
+    if (!n.IsScalar()) {
+      ctx.Error(n, "expected the content key of an asset, such as \"art/robin/body\"");
+      return;
+    }
+    std::shared_ptr<void> p = ctx.LoadAsset(n, typeid(T), n.Text());
+    if constexpr (std::is_base_of_v<Thing, T>) {
+      // Assets that are things are held as Thing*.
+      T* t = p ? dynamic_cast<T*>(static_cast<Thing*>(p.get())) : nullptr;
+      v = t ? std::shared_ptr<T>(p, t) : nullptr;
+    } else {
+      v = std::static_pointer_cast<T>(p);
+    }
+  }
+  static bool IsSet(const std::shared_ptr<T>& v) { return static_cast<bool>(v); }
 };
 
 template <class T>

@@ -89,15 +89,4 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, int channels
   return clip;
 }
 
-void FieldTraits<std::shared_ptr<AudioClip>>::Load(const Node& n, std::shared_ptr<AudioClip>& v,
-                                                   LoadContext& ctx) {
-  v.reset();
-  if (n.IsNull() || (n.IsScalar() && n.Text().empty())) return;
-  if (!n.IsScalar()) {
-    ctx.Error(n, "expected a sound's content key, such as \"sound/tap.ogg\"");
-    return;
-  }
-  v = std::static_pointer_cast<AudioClip>(ctx.LoadAsset(n, typeid(AudioClip), n.Text()));
-}
-
 }  // namespace kavel

@@ -29,11 +29,5 @@ class AudioClip {
                                                 std::vector<float> samples);
 };
 
-/// A clip field in stage data is a content key with its extension ("sound/tap.ogg").
-template <>
-struct FieldTraits<std::shared_ptr<AudioClip>> {
-  static std::string Name() { return "AudioClip"; }
-  static void Load(const Node& n, std::shared_ptr<AudioClip>& v, LoadContext& ctx);
-};
 
 }  // namespace kavel
