@@ -93,6 +93,9 @@ bool RegisterType(const char* name, TypeKind kind, void (*describe)(TypeBuilder<
 
 template <class T>
 const TypeInfo& TypeOf() {
+  // Describing the registered types may look up this very type (a field Ref<T> in another component).
+  // That has to happen before the static below starts its initialisation, or it would re-enter it.
+  detail::EnsureDescribed();
   static const TypeInfo* info = [] {
     if (const TypeInfo* t = FindType(std::type_index(typeid(T)))) return t;
     // Not registered: a nameless entry, so that plain test components still work.
