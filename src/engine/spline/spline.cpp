@@ -16,7 +16,7 @@ namespace {
 constexpr int kSamplesPerSegment = 32;
 // Below this (in local units) two neighbouring points count as one place.
 constexpr float kSamePlace = 1e-6f;
-// Golden-section steps that refine a projection within two samples of the nearest chord.
+// Bisection steps that refine a projection within two samples of the nearest chord.
 constexpr int kRefineSteps = 40;
 
 double Clamp01(double p) {
@@ -222,7 +222,7 @@ SplineSample Spline::Project(const glm::vec3& world, double from, double to) con
 
   // The nearest chord of the sampled curve between lo and hi (the first of equally near ones) ...
   auto distance2 = [&](double p) {
-    glm::vec3 d = WorldAt(p) - world;
+    glm::dvec3 d = glm::dvec3(WorldAt(p)) - glm::dvec3(world);
     return glm::dot(d, d);
   };
   const double step = 1.0 / (n - 1);
@@ -245,27 +245,27 @@ SplineSample Spline::Project(const glm::vec3& world, double from, double to) con
     ++next;
   }
 
-  // ... then the curve itself, searched within a sample either side of it.
+  // ... then the curve itself, within a sample either side of it: bisect on the sign of the slope of the
+  // distance, (C(p) - q) . C'(p). The distance itself is too flat at its minimum to search on in floats.
+  auto slope = [&](double p) {
+    glm::vec3 d;
+    glm::vec3 local = LocalAt(p, &d);
+    glm::dvec3 offset = glm::dvec3(glm::vec3(builtMatrix_ * glm::vec4(local, 1.f))) - glm::dvec3(world);
+    return glm::dot(offset, glm::dvec3(glm::mat3(builtMatrix_) * d));
+  };
   double left = std::max(lo, best - step), right = std::min(hi, best + step);
-  const double golden = 0.5 * (std::sqrt(5.0) - 1);
-  double x1 = right - golden * (right - left), x2 = left + golden * (right - left);
-  float f1 = distance2(x1), f2 = distance2(x2);
-  for (int i = 0; i < kRefineSteps; ++i) {
-    if (f1 <= f2) {
-      right = x2;
-      x2 = x1;
-      f2 = f1;
-      x1 = right - golden * (right - left);
-      f1 = distance2(x1);
-    } else {
-      left = x1;
-      x1 = x2;
-      f1 = f2;
-      x2 = left + golden * (right - left);
-      f2 = distance2(x2);
+  double refined;
+  if (slope(left) >= 0) {
+    refined = left;
+  } else if (slope(right) <= 0) {
+    refined = right;
+  } else {
+    for (int i = 0; i < kRefineSteps; ++i) {
+      double mid = 0.5 * (left + right);
+      (slope(mid) < 0 ? left : right) = mid;
     }
+    refined = 0.5 * (left + right);
   }
-  double refined = 0.5 * (left + right);
   if (distance2(best) < distance2(refined)) refined = best;
   return EvaluateBuilt(refined);
 }
@@ -295,6 +295,10 @@ void Spline::AddNode(int point, SplineNode* node) {
   for (const SplineNodeLink& link : nodes_)
     if (link.point == point && link.node.get() == node) return;
   if (point < 0 || point >= PointCount()) {
+    // Both the spline's scan and the node's waking come here: say it once.
+    std::pair<ThingId, int> refused{node->Id(), point};
+    if (std::find(refusedNodes_.begin(), refusedNodes_.end(), refused) != refusedNodes_.end()) return;
+    refusedNodes_.push_back(refused);
     log::Error("{}: junction {} names control point {}, but the spline has {} points", Path(), node->Path(),
                point, PointCount());
     return;

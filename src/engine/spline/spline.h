@@ -154,6 +154,7 @@ class Spline : public Component {
 
   std::vector<SplineNodeLink> nodes_;
   std::vector<Ref<SplineTriggerGroup>> triggerGroups_;
+  std::vector<std::pair<ThingId, int>> refusedNodes_;  ///< reported once each
 };
 
 }  // namespace kavel
