@@ -91,6 +91,15 @@ TEST_F(SplineTest, ClosedCurveLengthAndEvenSpacing) {
   glm::vec3 t = s->Tangent(0.25);
   EXPECT_NEAR(t.x, -1, 0.01);
   EXPECT_NEAR(glm::length(t), 1, 1e-5);
+
+  // The same ring as an open spline that repeats its first point: no corner at the seam.
+  std::vector<glm::vec3> ring;
+  for (const SplinePoint& p : s->points) ring.push_back(p.position);
+  ring.push_back(ring.front());
+  Spline* open = MakeSpline("Ring", ring);
+  EXPECT_DOUBLE_EQ(open->PointPercent(3), 3.0 / 12);
+  EXPECT_NEAR(glm::distance(open->Tangent(0), open->Tangent(1)), 0, 1e-4);
+  EXPECT_NEAR(open->Length(), s->Length(), 1e-3);
 }
 
 TEST_F(SplineTest, ProjectionFindsTheNearestPercent) {

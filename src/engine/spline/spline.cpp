@@ -80,11 +80,14 @@ void Spline::Build() const {
   const std::vector<glm::vec3>& P = builtPoints_;
   const int n = static_cast<int>(P.size());
   const int segments = SegmentCount();
-  // Open ends get a mirrored phantom point, so that the end tangents follow the first and last chords.
+  // Open ends get a mirrored phantom point, so that the end tangents follow the first and last chords;
+  // an open spline that ends where it began (a ring written with its first point repeated) borrows the
+  // neighbours across the seam instead, so that it has no corner there.
+  const bool seamless = !closed && n >= 3 && glm::length(P[0] - P[n - 1]) < kSamePlace;
   auto at = [&](int i) -> glm::vec3 {
     if (closed) return P[((i % n) + n) % n];
-    if (i < 0) return 2.f * P[0] - P[1];
-    if (i >= n) return 2.f * P[n - 1] - P[n - 2];
+    if (i < 0) return seamless ? P[n - 2] : 2.f * P[0] - P[1];
+    if (i >= n) return seamless ? P[1] : 2.f * P[n - 1] - P[n - 2];
     return P[i];
   };
   segments_.assign(segments, {});

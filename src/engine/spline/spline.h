@@ -3,7 +3,9 @@
 //
 // Percent is a fraction 0..1 of the curve's parameter, not of its length: every segment between two
 // neighbouring control points takes the same share, so control point i of an open spline of n points sits
-// at i / (n - 1), and of a closed one at i / n (percent 1 is point 0 again). Equal steps of percent are
+// at i / (n - 1), and of a closed one at i / n (percent 1 is point 0 again). A ring may also be written as
+// an open spline whose last point repeats the first: it is smooth across that seam, and its points keep
+// the i / (n - 1) rule. Equal steps of percent are
 // therefore uneven steps on the ground; anything that moves at a speed goes through the distance table
 // (DistanceAt, PercentAt, Travel), which is even.
 //

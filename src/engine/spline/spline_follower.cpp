@@ -39,7 +39,9 @@ double SplineFollower::Travel(double from, double distance, SplineDirection way)
 void SplineFollower::Place(const Spline& s) {
   SplineSample at = s.Evaluate(percent_);
   transform().SetPosition(at.position);
-  if (rotate) TurnAlong(transform(), direction == SplineDirection::Forward ? at.tangent : -at.tangent);
+  // Faces the way it travels: a negative speed runs against `direction`.
+  bool forward = (direction == SplineDirection::Forward) == (speed >= 0);
+  if (rotate) TurnAlong(transform(), forward ? at.tangent : -at.tangent);
 }
 
 void SplineFollower::SetPercent(double percent, bool checkTriggers, bool handleJunctions) {
