@@ -23,31 +23,27 @@ double Ms(BenchClock::time_point a, BenchClock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The yardstick: a virtual call per tween, each easing and adding a position.
-struct Mover {
-  virtual ~Mover() = default;
-  virtual void Step(float dt) = 0;
+// The yardstick: the same number of virtual calls, each adding to a float.
+struct Summer {
+  virtual ~Summer() = default;
+  virtual void Add(float dt) = 0;
 };
-struct LineMover final : Mover {
-  glm::vec3 position{0};
-  float t = 0;
-  void Step(float dt) override {
-    t += dt;
-    float e = t * (2 - t);
-    position = glm::vec3(e, 2 * e, 0);
-  }
+struct DistanceSummer final : Summer {
+  float distance = 0;
+  // Kept out of line: the compiler sees the only override here and would otherwise fold the calls away.
+  [[gnu::noinline]] void Add(float dt) override { distance += 2 * dt; }
 };
 
 double LimitLoop() {
-  static std::vector<std::unique_ptr<Mover>> items = [] {
-    std::vector<std::unique_ptr<Mover>> v;
-    for (int i = 0; i < kTweens; ++i) v.push_back(std::make_unique<LineMover>());
+  static std::vector<std::unique_ptr<Summer>> items = [] {
+    std::vector<std::unique_ptr<Summer>> v;
+    for (int i = 0; i < kTweens; ++i) v.push_back(std::make_unique<DistanceSummer>());
     return v;
   }();
   std::vector<double> ms;
   for (int r = 0; r < 31; ++r) {
     auto a = BenchClock::now();
-    for (auto& s : items) s->Step(1e-6f);
+    for (auto& s : items) s->Add(0.016f);
     ms.push_back(Ms(a, BenchClock::now()));
   }
   std::sort(ms.begin(), ms.end());

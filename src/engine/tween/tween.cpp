@@ -171,6 +171,24 @@ class TweenSystem final : public System {
 
  private:
   void Start(uint32_t i);
+  /// The common case without a call: a started move or scale in its only loop, short of its end.
+  static bool FastStep(Hot& h, float elapsed) {
+    if (!h.started || h.loops != 1 || h.hasOwner || h.kind > Kind::LocalPosition) return false;
+    float f = (elapsed - h.delay) * h.perSecond;
+    if (!(f < 1) || f < 0) return false;  // ends, rewinds or has no duration: the full path
+    Thing* t = detail::LookupThing(h.target);
+    if (!t) return false;
+    h.elapsed = elapsed;
+    float p = h.ease == Ease::OutQuad ? f * (2 - f) : EaseValue(h.ease, f);
+    glm::vec3 v = glm::vec3(h.start) + (glm::vec3(h.end) - glm::vec3(h.start)) * p;
+    Transform& tr = static_cast<Object*>(t)->transform();
+    if (h.kind == Kind::Position) {
+      tr.SetPosition(v);
+    } else {
+      tr.SetLocalPosition(v);
+    }
+    return true;
+  }
   void Apply(uint32_t i, Thing* target, int loop, float frac);
   void SequenceTo(uint32_t i, int loop, float frac, bool done);
   void SequenceMove(uint32_t i, float to, bool callbacks);
@@ -239,8 +257,10 @@ void TweenSystem::Run(Phase) {
     uint32_t i = active_[k];
     Hot& h = hot_[i];
     if (!h.alive || h.parent >= 0 || h.paused) continue;
+    float elapsed = h.elapsed + (h.unscaled ? c.unscaledDeltaTime : c.deltaTime);
+    if (FastStep(h, elapsed)) continue;
     // Goto also ends a tween whose target or owner is gone; Finish then skips its completion.
-    if (Goto(i, h.elapsed + (h.unscaled ? c.unscaledDeltaTime : c.deltaTime))) Finish(i, true);
+    if (Goto(i, elapsed)) Finish(i, true);
   }
   std::erase_if(active_, [this](uint32_t i) { return !hot_[i].alive || hot_[i].parent >= 0; });
   free_.insert(free_.end(), pendingFree_.begin(), pendingFree_.end());
