@@ -424,7 +424,7 @@ void TweenSystem::Apply(uint32_t i, Thing* target, int loop, float frac) {
       o->transform().SetLocalScale(glm::vec3(v));
       break;
     case Kind::Jump: {
-      float hop = h.a * std::abs(std::sin(raw * h.b * kPi));
+      float hop = raw < 1 ? h.a * std::abs(std::sin(raw * h.b * kPi)) : 0;  // sin(n pi) is not quite 0
       o->transform().SetPosition(glm::vec3(v) + glm::vec3(0, hop, 0));
       break;
     }
