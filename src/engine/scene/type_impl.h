@@ -93,8 +93,10 @@ bool RegisterType(const char* name, TypeKind kind, void (*describe)(TypeBuilder<
 
 template <class T>
 const TypeInfo& TypeOf() {
+  // The first lookup must not describe types: a description naming a record asks TypeOf for it, which
+  // would re-enter this initialiser. Describing comes after, once the entry is known.
   static const TypeInfo* info = [] {
-    if (const TypeInfo* t = FindType(std::type_index(typeid(T)))) return t;
+    if (const TypeInfo* t = detail::FindRegistered(std::type_index(typeid(T)))) return t;
     // Not registered: a nameless entry, so that plain test components still work.
     auto made = std::make_unique<TypeInfo>();
     made->name = std::string(detail::DemangledName(typeid(T)));
@@ -104,6 +106,7 @@ const TypeInfo& TypeOf() {
     detail::AddType(std::move(made));
     return raw;
   }();
+  detail::EnsureDescribed();
   return *info;
 }
 
