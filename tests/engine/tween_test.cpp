@@ -5,6 +5,7 @@
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_animation.h"
 
 namespace kavel {
 namespace {
@@ -277,6 +278,51 @@ TEST_F(TweenTest, StaleHandlesDoNothing) {
   EXPECT_TRUE(u.IsActive());
   RunFor(1.1f, 0.1f);
   EXPECT_FLOAT_EQ(X(o), 2);
+}
+
+class Glow : public Component {
+ public:
+  glm::vec4 color{1, 1, 1, 1};
+  int completions = 0;
+  void Done() { ++completions; }
+};
+KAVEL_COMPONENT(Glow) {
+  FIELD(color);
+  OPERATION(Done);
+}
+
+// An authored tween: a fade through a registered field's channel, its completion bound as stage data would.
+TEST_F(TweenTest, AuthoredTweenPlaysOnEnableAndRestartsFromWhereItBegan) {
+  Object* o = Object::Create("Lamp");
+  o->SetActive(false);
+  auto* glow = o->AddComponent<Glow>();
+  auto* anim = o->AddComponent<TweenAnimation>();
+  anim->kind = TweenAnimationKind::Field;
+  anim->component = "Glow";
+  anim->field = "color";
+  anim->channel = 3;
+  anim->value = glm::vec3(0);
+  anim->duration = 0.5f;
+  anim->ease = Ease::Linear;
+  BoundCall call;
+  call.target = glow->Id();
+  call.operation = FindType("Glow")->FindOperations("Done")[0];
+  anim->onComplete.AddCall(call);
+  o->SetActive(true);
+  RunFor(0.25f, 0.05f);
+  EXPECT_NEAR(glow->color.w, 0.5f, 1e-4);
+  anim->Restart();
+  EXPECT_FLOAT_EQ(glow->color.w, 1);
+  RunFor(0.6f, 0.05f);
+  EXPECT_FLOAT_EQ(glow->color.w, 0);
+  EXPECT_FLOAT_EQ(glow->color.x, 1);
+  EXPECT_EQ(glow->completions, 1);
+  // Destroying the component ends its tween.
+  anim->Restart();
+  Object::DestroyImmediate(anim);
+  RunFor(0.6f, 0.05f);
+  EXPECT_EQ(glow->completions, 1);
+  EXPECT_EQ(tween::ActiveCount(), 0);
 }
 
 }  // namespace
