@@ -400,7 +400,8 @@ void TweenSystem::Apply(uint32_t i, Thing* target, int loop, float frac) {
     v = h.start + (h.end - h.start) * p;
     if (h.loopType == LoopType::Incremental && loop > 0) v += (h.end - h.start) * static_cast<float>(loop);
   }
-  Object* o = static_cast<Object*>(target);  // object kinds were made with an Object as their target
+  // Object kinds were made with an Object as their target; the others may target any thing.
+  Object* o = IsObjectKind(h.kind) ? static_cast<Object*>(target) : nullptr;
   switch (h.kind) {
     case Kind::Position:
       o->transform().SetPosition(glm::vec3(v));
