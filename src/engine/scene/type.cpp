@@ -215,6 +215,14 @@ const TypeInfo* FindType(std::string_view name) {
   return it == r.byName.end() ? nullptr : it->second;
 }
 
+namespace detail {
+const TypeInfo* FindRegistered(std::type_index type) {
+  auto& r = Reg();
+  auto it = r.byType.find(type);
+  return it == r.byType.end() ? nullptr : it->second;
+}
+}  // namespace detail
+
 const TypeInfo* FindType(std::type_index type) {
   detail::EnsureDescribed();
   auto& r = Reg();

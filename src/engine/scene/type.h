@@ -141,6 +141,9 @@ struct Record {};
 namespace detail {
 void AddType(std::unique_ptr<TypeInfo> type, std::function<void()> describe = {});
 void EnsureDescribed();
+/// The registered entry for a type, described or not (TypeOf's first lookup must not describe: describing
+/// may ask TypeOf for the very type whose lookup is under way).
+const TypeInfo* FindRegistered(std::type_index type);
 std::string_view DemangledName(const std::type_info& t);
 }  // namespace detail
 

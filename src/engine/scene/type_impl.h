@@ -94,11 +94,10 @@ bool RegisterType(const char* name, TypeKind kind, void (*describe)(TypeBuilder<
 
 template <class T>
 const TypeInfo& TypeOf() {
-  // Describing the registered types may look up this very type (a field Ref<T> in another component).
-  // That has to happen before the static below starts its initialisation, or it would re-enter it.
-  detail::EnsureDescribed();
+  // The first lookup must not describe types: a description naming a record asks TypeOf for it, which
+  // would re-enter this initialiser. Describing comes after, once the entry is known.
   static const TypeInfo* info = [] {
-    if (const TypeInfo* t = FindType(std::type_index(typeid(T)))) return t;
+    if (const TypeInfo* t = detail::FindRegistered(std::type_index(typeid(T)))) return t;
     // Not registered: a nameless entry, so that plain test components still work.
     auto made = std::make_unique<TypeInfo>();
     made->name = std::string(detail::DemangledName(typeid(T)));
@@ -108,6 +107,7 @@ const TypeInfo& TypeOf() {
     detail::AddType(std::move(made));
     return raw;
   }();
+  detail::EnsureDescribed();
   return *info;
 }
 
