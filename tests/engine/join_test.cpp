@@ -302,7 +302,7 @@ TEST_F(JoinOffscreenTest, SlicedAndFilledImagesUseTheSpritesRectangleAndBorders)
                                  : glm::vec4(1, 0, 0, 1));
     }
   auto sprite = Sprite::Create(texture, {2, 2, 8, 8}, glm::vec2(0.5f), 100, {2, 2, 2, 2});
-  ui::SetSpriteResolver([&](std::string_view key) { return key == "test/panel" ? sprite : nullptr; });
+  ui::SetSpriteResolver([sprite](std::string_view key) { return key == "test/panel" ? sprite : nullptr; });
 
   auto place = [&](const char* name, glm::vec2 centre) {
     Object* o = Object::Create(name, &s.canvas->object());
