@@ -5,7 +5,6 @@
 #include <glm/gtx/string_cast.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
