@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/data/content.h"
 #include "engine/scene/app.h"
+#include "engine/scene/log.h"
 #include "engine/text/font.h"
 #include "engine/text/layout.h"
 #include "engine/text/localisation.h"
@@ -14,14 +16,10 @@
 namespace kavel::text {
 namespace {
 
-// The font the game ships with, from its Debian package.
-constexpr const char* kAndika = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";
-
 class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(RegisterFont("Andika", kAndika));
-    font = FindFont("Andika");
+    font = FindFont("Andika");  // one of the fonts the game ships: registered when first asked for
     ASSERT_TRUE(font);
   }
   TextLayout Lay(std::string_view s, LayoutSettings settings = {}) {
@@ -247,7 +245,10 @@ class TextLocalisationTest : public ::testing::Test {
     std::ofstream(dir / "nl" / "Dialogue.yaml") << "hello: Hallo daar, roodborstje.\n";
     SetStringTableDirectory(dir.string());
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    std::filesystem::remove_all(dir);
+    SetStringTableDirectory("");
+  }
   std::filesystem::path dir;
   App app;
 };
@@ -271,6 +272,35 @@ TEST_F(TextLocalisationTest, MissingEntriesAndTablesSaySo) {
   EXPECT_TRUE(Localize("Dialogue", "nobody").starts_with("No translation found for"));
   EXPECT_TRUE(Localize("AnimalNames", "lion").starts_with("No translation found for"));
   EXPECT_FALSE(HasEntry("Dialogue", "nobody"));
+}
+
+// The game starts with no font registered and no folder named: both come from its content folder.
+TEST(TextStartUp, ShippedFontsAndTablesComeFromTheContentFolder) {
+  App app;
+  std::string fonts = (std::filesystem::path(content::Root()) / "fonts").string();
+  EXPECT_EQ(BundledFontDirectory(), fonts);
+  std::shared_ptr<Font> italic = FindFont("Vollkorn-Italic");
+  ASSERT_TRUE(italic);
+  EXPECT_EQ(italic->path(), fonts + "/Vollkorn-Italic.ttf");
+  // Asking for another font first does not make it the default: text that names none is in Andika.
+  std::shared_ptr<Font> fallback = FindFont("");
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback, FindFont("Andika"));
+  EXPECT_EQ(fallback->path(), fonts + "/Andika-Regular.ttf");
+  EXPECT_EQ(FindFont("Vollkorn")->path(), fonts + "/Vollkorn-Regular.ttf");
+
+  std::vector<std::string> errors;
+  auto sink = log::AddSink(
+      [&](log::Level l, std::string_view t) {
+        if (l == log::Level::Error) errors.emplace_back(t);
+      },
+      false);
+  EXPECT_FALSE(FindFont("Vollkorn-Wide"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Andika-BoldItalic"), std::string::npos) << errors[0];
+
+  EXPECT_EQ(StringTableDirectory(), (std::filesystem::path(content::Root()) / "text").string());
+  EXPECT_EQ(Localize("Dialogue", "sample_greeting"), "The robin hops onto the fence and looks around.");
 }
 
 TEST(TextStringTableFile, ReportsFaultsWithTheirLine) {

@@ -349,7 +349,6 @@ struct RecordingDrawer : CanvasDrawer {
 };
 
 TEST_F(UiTest, CanvasTextAndDrawingOrder) {
-  ASSERT_TRUE(text::RegisterFont("Andika", "/usr/share/fonts/truetype/andika/Andika-Regular.ttf"));
   Image* panel = AddImage("Panel", canvasObject, {960, 200}, {300, 200});
   Object* label = Object::Create("Line", &panel->object());
   label->AddComponent<RectTransform>()->Stretch();

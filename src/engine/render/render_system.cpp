@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <unordered_map>
 
 #include "engine/camera/camera.h"
 #include "engine/platform/events.h"
@@ -118,6 +119,8 @@ void RenderSystem::Run(Phase phase) {
   if (phase != Phase::Draw) return;
   Prepare();
   if (platform::HasGraphics()) Draw();
+  // Drawn: what the requests point at may change from now on.
+  requests_.clear();
 }
 
 void RenderSystem::Prepare() {
@@ -142,22 +145,83 @@ void RenderSystem::Prepare() {
         glm::vec2 ndc = std::abs(p.w) > 1e-12f ? glm::vec2(p) / p.w : glm::vec2(p);
         lo = glm::min(lo, ndc), hi = glm::max(hi, ndc);
       }
-      if (hi.x >= -1 && lo.x <= 1 && hi.y >= -1 && lo.y <= 1) it.renderer->visibleFrame_ = frame;
+      if (it.renderer && hi.x >= -1 && lo.x <= 1 && hi.y >= -1 && lo.y <= 1)
+        it.renderer->visibleFrame_ = frame;
     }
   }
   BuildBatches(-1, true, batches);
   stats_.batches += static_cast<int>(batches.size());
   for (Item& it : items_)
-    if (it.screen) it.renderer->visibleFrame_ = frame;
+    if (it.screen && it.renderer) it.renderer->visibleFrame_ = frame;
+}
+
+void RenderSystem::Submit(MeshRequest request) {
+  uint64_t frame = app().clock().frameCount;
+  if (requestFrame_ != frame) requests_.clear();  // left over from a frame that drew without them
+  requestFrame_ = frame;
+  requests_.push_back(std::move(request));
+}
+
+namespace {
+/// Appends a request's triangles, moved by its transform and tinted.
+void AppendRequest(const MeshRequest& r, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) {
+  uint32_t base = static_cast<uint32_t>(vertices.size());
+  uint32_t count = static_cast<uint32_t>(r.vertices.size());
+  for (const Vertex& v : r.vertices)
+    vertices.push_back({glm::vec3(r.transform * glm::vec4(v.position, 1)), v.uv, v.color * r.tint});
+  size_t whole = r.indices.size() - r.indices.size() % 3;
+  for (size_t i = 0; i < whole; i += 3) {
+    if (r.indices[i] >= count || r.indices[i + 1] >= count || r.indices[i + 2] >= count) continue;
+    indices.insert(indices.end(), {base + r.indices[i], base + r.indices[i + 1], base + r.indices[i + 2]});
+  }
+}
+}  // namespace
+
+void RenderSystem::AddItem(Item& it, uint32_t firstVertex, int layer, const MeshRequest* request) {
+  it.indexCount = static_cast<uint32_t>(itemIndices_.size()) - it.firstIndex;
+  if (it.indexCount == 0) {
+    vertices_.resize(firstVertex);
+    return;
+  }
+  std::shared_ptr<Texture> tex;
+  if (request) {
+    it.material = request->material ? request->material.get() : DefaultMaterial().get();
+    tex = request->texture;
+    it.screen = request->screenSpace;
+  } else {
+    Renderer* r = it.renderer;
+    it.material = &r->effectiveMaterial();
+    tex = r->mainTexture();
+    it.block = r->HasPropertyBlock() ? &r->propertyBlock() : nullptr;
+    it.screen = r->screenSpace();
+  }
+  if (!tex) tex = it.material->GetTexture("_MainTex");
+  it.texture = tex ? tex.get() : Texture::White().get();
+  it.layer = layer;
+  it.min = it.max = vertices_[firstVertex].position;
+  for (size_t v = firstVertex; v < vertices_.size(); ++v) {
+    it.min = glm::min(it.min, vertices_[v].position);
+    it.max = glm::max(it.max, vertices_[v].position);
+  }
+  items_.push_back(it);
 }
 
 void RenderSystem::Collect() {
   items_.clear();
   vertices_.clear();
   itemIndices_.clear();
+  if (requestFrame_ != app().clock().frameCount) requests_.clear();
   uint32_t seq = 0;
   std::vector<uint64_t> groups;  // the keys of the sorting groups around the object being walked
+  // World requests by owner, met in the walk; screen requests go after everything, as they came.
+  std::unordered_multimap<ThingId, const MeshRequest*, ThingIdHash> worldRequests;
+  for (const MeshRequest& r : requests_)
+    if (!r.screenSpace) worldRequests.emplace(r.owner, &r);
 
+  auto key = [&](Item& it, std::string_view layer, int order) {
+    for (size_t g = 0; g < groups.size() && it.levels < kMaxLevels - 1; ++g) it.key[it.levels++] = groups[g];
+    it.key[it.levels++] = LevelKey(SortingLayerIndex(layer), order, seq++);
+  };
   auto walk = [&](auto& self, Object& o) -> void {
     if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
     bool pushed = false;
@@ -168,6 +232,17 @@ void RenderSystem::Collect() {
       pushed = true;
     }
     for (Component* c : o.Components()) {
+      if (!worldRequests.empty()) {
+        auto [from, to] = worldRequests.equal_range(c->Id());
+        for (auto r = from; r != to; ++r) {
+          Item it;
+          uint32_t firstVertex = static_cast<uint32_t>(vertices_.size());
+          it.firstIndex = static_cast<uint32_t>(itemIndices_.size());
+          AppendRequest(*r->second, vertices_, itemIndices_);
+          key(it, r->second->sortingLayer, r->second->sortingOrder);
+          AddItem(it, firstVertex, o.Layer(), r->second);
+        }
+      }
       auto* r = dynamic_cast<Renderer*>(c);
       if (!r || !r->enabled() || r->IsDestroyed()) continue;
       Item it;
@@ -181,28 +256,9 @@ void RenderSystem::Collect() {
         itemIndices_.resize(it.firstIndex);
         continue;
       }
-      it.indexCount = static_cast<uint32_t>(itemIndices_.size()) - it.firstIndex;
-      if (it.indexCount == 0) {
-        vertices_.resize(firstVertex);
-        continue;
-      }
-      for (size_t g = 0; g < groups.size() && it.levels < kMaxLevels - 1; ++g)
-        it.key[it.levels++] = groups[g];
-      it.key[it.levels++] = LevelKey(SortingLayerIndex(r->sortingLayerName), r->sortingOrder, seq++);
+      key(it, r->sortingLayerName, r->sortingOrder);
       it.renderer = r;
-      it.material = &r->effectiveMaterial();
-      std::shared_ptr<Texture> tex = r->mainTexture();
-      if (!tex) tex = it.material->GetTexture("_MainTex");
-      it.texture = tex ? tex.get() : Texture::White().get();
-      it.block = r->HasPropertyBlock() ? &r->propertyBlock() : nullptr;
-      it.layer = o.Layer();
-      it.screen = r->screenSpace();
-      it.min = it.max = vertices_[firstVertex].position;
-      for (size_t v = firstVertex; v < vertices_.size(); ++v) {
-        it.min = glm::min(it.min, vertices_[v].position);
-        it.max = glm::max(it.max, vertices_[v].position);
-      }
-      items_.push_back(it);
+      AddItem(it, firstVertex, o.Layer(), nullptr);
     }
     for (size_t i = 0; i < o.Children().size(); ++i) self(self, *o.Children()[i]);
     if (pushed) groups.pop_back();
@@ -211,10 +267,20 @@ void RenderSystem::Collect() {
     if (!scene->IsLoaded()) continue;
     for (size_t i = 0; i < scene->Roots().size(); ++i) walk(walk, *scene->Roots()[i]);
   }
+  size_t sortedCount = items_.size();
+  for (const MeshRequest& r : requests_) {
+    if (!r.screenSpace) continue;
+    Item it;
+    uint32_t firstVertex = static_cast<uint32_t>(vertices_.size());
+    it.firstIndex = static_cast<uint32_t>(itemIndices_.size());
+    AppendRequest(r, vertices_, itemIndices_);
+    AddItem(it, firstVertex, 0, &r);  // screen items are not culled by layer
+  }
 
   sorted_.resize(items_.size());
   for (uint32_t i = 0; i < sorted_.size(); ++i) sorted_[i] = i;
-  std::sort(sorted_.begin(), sorted_.end(), [this](uint32_t a, uint32_t b) {
+  // The screen requests keep the order they came in, after everything sorted.
+  std::sort(sorted_.begin(), sorted_.begin() + sortedCount, [this](uint32_t a, uint32_t b) {
     const Item& x = items_[a];
     const Item& y = items_[b];
     if (x.screen != y.screen) return !x.screen;  // the world first, screen space over it
@@ -232,7 +298,7 @@ void RenderSystem::Collect() {
     it.drawFirst = static_cast<uint32_t>(indices_.size());
     indices_.insert(indices_.end(), itemIndices_.begin() + it.firstIndex,
                     itemIndices_.begin() + it.firstIndex + it.indexCount);
-    order_.push_back(it.renderer);
+    if (it.renderer) order_.push_back(it.renderer);
   }
 }
 

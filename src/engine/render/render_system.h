@@ -5,6 +5,7 @@
 // visibility and the figures hold, but nothing is sent to a GPU.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,28 @@ struct FrameStats {
   int cameras = 0;
 };
 
+/// Geometry handed in for one frame by something that is not a Renderer component (world text, the
+/// canvases). It is drawn in the frame it is handed in, by the render system's run in the draw phase, and
+/// then forgotten: hand it in earlier in that phase (at an order below 0). What it points to must stay
+/// valid until then.
+struct MeshRequest {
+  /// The component that draws it. A world request sorts where that component stands in the hierarchy,
+  /// inside its sorting groups, by the layer and order below. One whose owner is not met walking the loaded
+  /// scenes is not drawn, as a renderer there would not be.
+  ThingId owner;
+  std::span<const Vertex> vertices;
+  std::span<const uint32_t> indices;   ///< three per triangle; an index past the vertices drops its triangle
+  glm::mat4 transform{1};              ///< to world units, or to screen pixels for a screen request
+  glm::vec4 tint{1};                   ///< multiplies every vertex colour
+  std::shared_ptr<Texture> texture;    ///< drawn as "_MainTex"; null takes the material's, else white
+  std::shared_ptr<Material> material;  ///< null: the default sprite material
+  std::string sortingLayer = "Default";
+  int sortingOrder = 0;
+  /// Screen pixels, origin bottom left: drawn after everything else (screen-space renderers included), in
+  /// the order the requests were handed in.
+  bool screenSpace = false;
+};
+
 class RenderSystem : public System {
  public:
   RenderSystem();
@@ -42,6 +65,9 @@ class RenderSystem : public System {
   const std::vector<const Renderer*>& drawOrder() const { return order_; }
   const FrameStats& stats() const { return stats_; }
 
+  /// Hands in geometry for this frame (see MeshRequest).
+  void Submit(MeshRequest request);
+
   /// Saves the frame being drawn as a PNG once it is drawn (before it is shown).
   void RequestScreenshot(std::string path);
   /// The drawn picture: RGBA, bottom row first, opaque. Empty without a graphics context.
@@ -52,6 +78,7 @@ class RenderSystem : public System {
   struct Batch;
   struct Gpu;
   void Collect();
+  void AddItem(Item& it, uint32_t firstVertex, int layer, const MeshRequest* request);
   void BuildBatches(int cullingMask, bool screen, std::vector<Batch>& out) const;
   void Draw();
   void DrawBatches(const std::vector<Batch>& batches, const float* viewProjection);
@@ -62,6 +89,8 @@ class RenderSystem : public System {
   std::vector<uint32_t> itemIndices_;  ///< each item's triangles, in collection order
   std::vector<uint32_t> indices_;      ///< the same in draw order: what the GPU reads
   std::vector<const Renderer*> order_;
+  std::vector<MeshRequest> requests_;
+  uint64_t requestFrame_ = 0;  ///< the frame the requests were handed in
   std::vector<std::string> screenshots_;
   FrameStats stats_;
   std::unique_ptr<Gpu> gpu_;

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/data/content.h"
 #include "engine/scene/log.h"
 #include "engine/text/unicode.h"
 
@@ -264,19 +266,59 @@ bool RegisterFont(const std::string& name, const std::string& path) {
   return true;
 }
 
-std::shared_ptr<Font> FindFont(std::string_view name) {
-  Registry& r = Reg();
+namespace {
+std::shared_ptr<Font> Registered(Registry& r, std::string_view name) {
   std::lock_guard lock(r.mutex);
-  if (r.fonts.empty()) {
-    log::Error("No font is registered; text cannot be drawn");
-    return nullptr;
-  }
+  if (r.fonts.empty()) return nullptr;
   if (name.empty()) return r.fonts.front().second;
   for (auto& [n, f] : r.fonts)
     if (n == name) return f;
+  return nullptr;
+}
+
+/// The font files the game ships, by the names they answer to: "Andika-Bold" for Andika-Bold.ttf, and the
+/// family alone ("Andika") for its regular face.
+std::vector<std::pair<std::string, std::filesystem::path>> BundledFonts() {
+  std::vector<std::pair<std::string, std::filesystem::path>> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(BundledFontDirectory(), ec)) {
+    std::string ext = e.path().extension().string();
+    if (ext != ".ttf" && ext != ".otf") continue;
+    std::string stem = e.path().stem().string();
+    out.emplace_back(stem, e.path());
+    if (stem.ends_with("-Regular")) out.emplace_back(stem.substr(0, stem.size() - 8), e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+std::string BundledFontDirectory() { return (std::filesystem::path(content::Root()) / "fonts").string(); }
+
+std::shared_ptr<Font> FindFont(std::string_view name) {
+  Registry& r = Reg();
+  if (auto f = Registered(r, name)) return f;
+  // Not registered yet: a shipped font of that name is registered now. The default goes first, so that
+  // asking for another shipped font by name does not make that one the default.
+  std::vector<std::pair<std::string, std::filesystem::path>> bundled = BundledFonts();
+  auto registerBundled = [&](std::string_view wanted) {
+    for (const auto& [n, path] : bundled)
+      if (n == wanted) return RegisterFont(n, path.string());
+    return false;
+  };
+  if (RegisteredFonts().empty()) registerBundled(kDefaultFont);
+  if (auto f = Registered(r, name)) return f;
+  if (!name.empty() && registerBundled(name)) return Registered(r, name);
+  std::string wanted = name.empty() ? std::string(kDefaultFont) : std::string(name);
+  std::vector<std::string> known = RegisteredFonts();
+  for (const auto& [n, path] : bundled)
+    if (std::find(known.begin(), known.end(), n) == known.end()) known.push_back(n);
   std::string names;
-  for (auto& [n, f] : r.fonts) names += (names.empty() ? "" : ", ") + n;
-  log::Error("Unknown font \"{}\" (registered: {})", name, names);
+  for (const std::string& n : known) names += (names.empty() ? "" : ", ") + n;
+  if (names.empty())
+    log::Error("No font is registered and none is in {}; text cannot be drawn", BundledFontDirectory());
+  else
+    log::Error("Unknown font \"{}\" (there are: {})", wanted, names);
   return nullptr;
 }
 

@@ -111,8 +111,15 @@ class Font {
 /// Process-wide font names. Every registered font shares one atlas. The first registered is the default.
 /// Fonts are assets, not game state: they stay registered when a new App starts.
 bool RegisterFont(const std::string& name, const std::string& path);
-/// The font of that name (the default for ""), or null after logging the registered names.
+/// The font of that name (the default for ""), or null after logging the names there are. A name that is
+/// not registered yet but names a font file the game ships (BundledFontDirectory(): "Andika-Bold" for
+/// Andika-Bold.ttf, the family alone for its regular face) is registered first; with nothing registered,
+/// the default is kDefaultFont.
 std::shared_ptr<Font> FindFont(std::string_view name);
+/// The font for text that names none while nothing else is registered: legible for early readers.
+inline constexpr std::string_view kDefaultFont = "Andika";
+/// Where the game's own fonts are: the content folder's fonts/.
+std::string BundledFontDirectory();
 std::shared_ptr<GlyphAtlas> SharedAtlas();
 std::vector<std::string> RegisteredFonts();
 

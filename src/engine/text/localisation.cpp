@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/data/content.h"
 #include "engine/scene/app_static.h"
 #include "engine/scene/log.h"
 
@@ -26,7 +27,12 @@ struct State {
   std::set<std::string> warned;
 };
 
-std::string g_directory = "content/text";  // a process-wide setting: it outlives Apps
+// A process-wide setting: it outlives Apps. Empty: the content folder's text/, looked up when used, so
+// that it follows the content folder wherever that is set.
+std::string g_directory;
+std::string Directory() {
+  return g_directory.empty() ? (std::filesystem::path(content::Root()) / "text").string() : g_directory;
+}
 AppStatic<State> g_state;
 
 std::string NameOf(std::string_view code) {
@@ -154,7 +160,7 @@ Table& GetTable(State& st, std::string_view locale, std::string_view table) {
   if (t.loaded) return t;
   t.loaded = true;
   std::filesystem::path path =
-      std::filesystem::path(g_directory) / std::string(locale) / (std::string(table) + ".yaml");
+      std::filesystem::path(Directory()) / std::string(locale) / (std::string(table) + ".yaml");
   std::ifstream in(path);
   if (!in) {
     log::Warning("String table {} has no file for locale {} ({})", table, locale, path.string());
@@ -178,12 +184,12 @@ void SetStringTableDirectory(std::string directory) {
   g_directory = std::move(directory);
   g_state->tables.clear();
 }
-const std::string& StringTableDirectory() { return g_directory; }
+std::string StringTableDirectory() { return Directory(); }
 
 std::vector<Locale> AvailableLocales() {
   std::set<std::string> codes;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(g_directory, ec))
+  for (const auto& entry : std::filesystem::directory_iterator(Directory(), ec))
     if (entry.is_directory()) codes.insert(entry.path().filename().string());
   for (auto& [code, tables] : g_state->tables) codes.insert(code);
   std::vector<Locale> out;

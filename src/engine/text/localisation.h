@@ -1,5 +1,5 @@
 #pragma once
-// Localised string tables: content/text/<locale>/<Table>.yaml, each a flat map of key: text. Look-ups
+// Localised string tables: <content>/text/<locale>/<Table>.yaml, each a flat map of key: text. Look-ups
 // are synchronous; a table is read from disk the first time it is asked for in a locale.
 //
 // The files use a small part of YAML: one "key: text" per line; the text plain, 'single-quoted',
@@ -19,9 +19,10 @@ struct Locale {
 };
 
 /// Where the tables live (the folder that holds one folder per locale). A process-wide setting, kept when
-/// a new App starts; the loaded tables are dropped when it changes.
+/// a new App starts; the loaded tables are dropped when it changes. Empty (the default): the content
+/// folder's text/.
 void SetStringTableDirectory(std::string directory);
-const std::string& StringTableDirectory();
+std::string StringTableDirectory();
 
 /// The locales that have a folder of tables, sorted by code.
 std::vector<Locale> AvailableLocales();

@@ -30,7 +30,8 @@ class WorldTextDrawer {
   virtual void DrawWorldText(const WorldTextDraw& draw) = 0;
 };
 
-/// Installs the renderer's side (null: world text is laid out but not drawn). The pointer is not owned.
+/// Installs the renderer's side for the running App (null: world text is laid out but not drawn). The
+/// pointer is not owned. Every App starts with RendererWorldTextDrawer() (text_render.h).
 void SetWorldTextDrawer(WorldTextDrawer* drawer);
 /// The order of the world-text system within the draw phase: a renderer that collects and then draws
 /// in that phase must run after it.

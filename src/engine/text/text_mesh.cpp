@@ -7,12 +7,13 @@
 #include "engine/scene/app_static.h"
 #include "engine/text/font.h"
 #include "engine/text/text_draw.h"
+#include "engine/text/text_render.h"
 
 namespace kavel::text {
 
 namespace {
 AppStatic<std::vector<Ref<TextMesh>>> g_enabled;
-WorldTextDrawer* g_drawer = nullptr;
+AppStatic<WorldTextDrawer*> g_drawer(&RendererWorldTextDrawer());
 
 class WorldTextSystem : public System {
  public:
@@ -20,22 +21,25 @@ class WorldTextSystem : public System {
   void Run(Phase) override {
     auto& list = *g_enabled;
     std::erase_if(list, [](const Ref<TextMesh>& r) { return !r; });
-    if (!g_drawer) return;
+    WorldTextDrawer* drawer = *g_drawer;
+    if (!drawer) return;
+    // Laid out and handed over one by one: a later text may grow the atlas, but each text keeps the atlas
+    // texture it was handed with, made for the uvs it was laid out for.
     for (const Ref<TextMesh>& r : std::vector<Ref<TextMesh>>(list)) {
       TextMesh* t = r.get();
       if (!t || !t->IsActiveAndEnabled()) continue;
       const TextLayout& mesh = t->Layout();
       Font* f = t->ResolvedFont();
       if (!f || mesh.vertices.empty()) continue;
-      g_drawer->DrawWorldText({t->Id(), &mesh, &f->atlas(), t->transform().localToWorld(), t->sortingLayer,
-                               t->sortingOrder, t->MeshVersion()});
+      drawer->DrawWorldText({t->Id(), &mesh, &f->atlas(), t->transform().localToWorld(), t->sortingLayer,
+                             t->sortingOrder, t->MeshVersion()});
     }
   }
 };
 KAVEL_SYSTEM(WorldTextSystem, kWorldTextDrawOrder);
 }  // namespace
 
-void SetWorldTextDrawer(WorldTextDrawer* drawer) { g_drawer = drawer; }
+void SetWorldTextDrawer(WorldTextDrawer* drawer) { *g_drawer = drawer; }
 
 LayoutSettings TextMesh::Settings() {
   LayoutSettings s = BaseSettings();

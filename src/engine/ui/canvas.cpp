@@ -8,6 +8,7 @@
 #include "engine/scene/app.h"
 #include "engine/scene/app_static.h"
 #include "engine/ui/canvas_draw.h"
+#include "engine/ui/canvas_render.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
@@ -16,7 +17,7 @@ namespace kavel::ui {
 
 namespace {
 AppStatic<std::vector<Ref<Canvas>>> g_canvases;  // enabled canvases, in the order they were enabled
-CanvasDrawer* g_drawer = nullptr;
+AppStatic<CanvasDrawer*> g_drawer(&RendererCanvasDrawer());
 
 bool IsRootCanvas(const Canvas& c) {
   for (Object* o = c.object().Parent(); o; o = o->Parent())
@@ -122,11 +123,11 @@ void RebuildLayout() {
   for (Canvas* c : RootCanvases()) LayoutPass::Run(*c, screen);
 }
 
-void SetCanvasDrawer(CanvasDrawer* drawer) { g_drawer = drawer; }
+void SetCanvasDrawer(CanvasDrawer* drawer) { *g_drawer = drawer; }
 
 namespace {
 
-void DrawTree(Object& o, int sortOrder) {
+void DrawTree(CanvasDrawer& drawer, Object& o, int sortOrder) {
   for (Component* c : o.Components()) {
     auto* g = dynamic_cast<Graphic*>(c);
     if (!g || !c->enabled()) continue;
@@ -144,10 +145,10 @@ void DrawTree(Object& o, int sortOrder) {
     draw.tint = tint;
     draw.canvasSortOrder = sortOrder;
     draw.meshVersion = g->MeshVersion();
-    g_drawer->DrawCanvas(draw);
+    drawer.DrawCanvas(draw);
   }
   for (Object* child : o.Children())
-    if (child->ActiveInHierarchy()) DrawTree(*child, sortOrder);
+    if (child->ActiveInHierarchy()) DrawTree(drawer, *child, sortOrder);
 }
 
 class CanvasLayoutSystem : public System {
@@ -161,9 +162,10 @@ class CanvasDrawSystem : public System {
  public:
   std::vector<Phase> Phases() const override { return {Phase::Draw}; }
   void Run(Phase) override {
-    if (!g_drawer) return;
-    g_drawer->BeginCanvases(platform::ScreenSize());
-    for (Canvas* c : RootCanvases()) DrawTree(c->object(), c->sortOrder);
+    CanvasDrawer* drawer = *g_drawer;
+    if (!drawer) return;
+    drawer->BeginCanvases(platform::ScreenSize());
+    for (Canvas* c : RootCanvases()) DrawTree(*drawer, c->object(), c->sortOrder);
   }
 };
 KAVEL_SYSTEM(CanvasDrawSystem, kCanvasDrawOrder);

@@ -29,7 +29,8 @@ class CanvasDrawer {
   virtual void DrawCanvas(const CanvasDraw& draw) = 0;
 };
 
-/// Installs the renderer's side (null: canvases are laid out but not drawn). The pointer is not owned.
+/// Installs the renderer's side for the running App (null: canvases are laid out but not drawn). The
+/// pointer is not owned. Every App starts with RendererCanvasDrawer() (canvas_render.h).
 void SetCanvasDrawer(CanvasDrawer* drawer);
 /// The canvas draw system's order in the draw phase: a renderer that flushes in that phase runs after.
 inline constexpr int kCanvasDrawOrder = -90;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/log.h"
+#include "engine/touch/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -230,7 +231,17 @@ void EventSystem::Release(Pointer& p, Object* hit, bool cancelled) {
   p.overUi = false;
 }
 
-KAVEL_SYSTEM(EventSystem, 0);
+void EventSystem::Started() {
+  GetScreenHooks().canvasHit = [](glm::vec2 screen) { return Ref<Object>(Raycast(screen)); };
+}
+
+void EventSystem::Run(Phase) {
+  // A copy: a handler may add to the queue while it is being read.
+  std::vector<platform::PointerEvent> events = platform::Events().pointers;
+  for (const platform::PointerEvent& e : events) ProcessPointer(e);
+}
+
+KAVEL_SYSTEM(EventSystem, EventSystem::kInputOrder);
 
 KAVEL_COMPONENT(EventTrigger) {
   FIELD(onPointerDown);

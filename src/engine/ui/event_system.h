@@ -151,10 +151,18 @@ std::vector<RaycastHit> RaycastAll(glm::vec2 screenPixels);
 /// The topmost raycast target under the point, or null.
 Object* Raycast(glm::vec2 screenPixels);
 
+/// Runs in the input phase before the touch system (which takes the pointer events), so that every pointer
+/// event reaches the canvases once; it also answers the screen's canvas hit test, so that a finger that
+/// goes down on the interface is marked as such and left alone by the world.
 class EventSystem : public System {
  public:
   /// The running App's event system.
   static EventSystem& Current();
+
+  std::vector<Phase> Phases() const override { return {Phase::Input}; }
+  void Started() override;
+  /// Hands the frame's pointer events to ProcessPointer, leaving them in the queue for the touch system.
+  void Run(Phase phase) override;
 
   /// Takes one pointer event. Returns true when the pointer is over, or was pressed on, a raycast
   /// target: the world should leave that touch alone.
@@ -165,6 +173,9 @@ class EventSystem : public System {
   void SetSelected(Object* object);
 
   float dragThreshold = 10;  ///< pixels a pressed pointer moves before a drag begins
+
+  /// The event system's order in the input phase: before the touch system's 0.
+  static constexpr int kInputOrder = -10;
 
  private:
   struct Pointer {

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "engine/data/assets.h"
+#include "engine/scene/app_static.h"
+#include "engine/scene/log.h"
 #include "engine/scene/object.h"
 
 namespace kavel::ui {
 
 namespace {
-SpriteResolver g_resolver;
+AppStatic<SpriteResolver> g_resolver;
+AppStatic<std::set<std::string, std::less<>>> g_missing;  // keys already warned about
 
 void AddQuad(MeshData& m, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, const Color& c) {
   uint32_t base = uint32_t(m.vertices.size());
@@ -69,7 +75,34 @@ void RadialFill(MeshData& m, const Rect& r, const SpriteInfo& s, const Image& im
 }
 }  // namespace
 
-void SetSpriteResolver(SpriteResolver resolver) { g_resolver = std::move(resolver); }
+void SetSpriteResolver(SpriteResolver resolver) { *g_resolver = std::move(resolver); }
+
+SpriteInfo SpriteInfoOf(const render::Sprite& s) {
+  SpriteInfo info;
+  glm::vec2 tex(1);
+  if (s.texture) tex = glm::max(glm::vec2(s.texture->width(), s.texture->height()), glm::vec2(1));
+  info.uvMin = glm::vec2(s.rect.x, s.rect.y) / tex;
+  info.uvMax = glm::vec2(s.rect.x + s.rect.z, s.rect.y + s.rect.w) / tex;
+  info.size = {s.rect.z, s.rect.w};
+  info.border = s.border;
+  return info;
+}
+
+std::shared_ptr<render::Sprite> FindSprite(std::string_view key) {
+  if (key.empty()) return nullptr;
+  std::shared_ptr<render::Sprite> found;
+  if (*g_resolver) {
+    found = (*g_resolver)(key);
+  } else if (FindAssetKind(typeid(render::Sprite))) {
+    if (g_missing->contains(key)) return nullptr;  // its load failed and said why
+    Assets& assets = Assets::Get();
+    found = AssetCast<render::Sprite>(assets.Find(typeid(render::Sprite), key));
+    if (!found) found = assets.Load<render::Sprite>(key);  // reports its own faults
+    if (!found) g_missing->emplace(key);
+  }
+  if (!found && g_missing->emplace(key).second) log::Warning("No sprite \"{}\" for the canvas", key);
+  return found;
+}
 
 void BuildImageMesh(MeshData& m, const Rect& r, const SpriteInfo& s, const Image& img) {
   m.vertices.clear();
@@ -129,8 +162,7 @@ CanvasMesh Image::Mesh() {
   Built now = Snapshot();
   if (built_ && *built_ == now) return {&mesh_.vertices, &mesh_.indices};
   SpriteInfo info;
-  if (!sprite.empty() && g_resolver)
-    if (auto found = g_resolver(sprite)) info = *found;
+  if (auto found = FindSprite(sprite)) info = SpriteInfoOf(*found);
   BuildImageMesh(mesh_, now.rect, info, *this);
   built_ = now;
   ++version_;

@@ -3,27 +3,36 @@
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/render/sprite.h"
 #include "engine/scene/component.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
 namespace kavel::ui {
 
-/// What the canvas needs to know of a sprite. The renderer's sprite library answers this.
+/// What the canvas needs to know of a sprite to build an image's geometry.
 struct SpriteInfo {
   glm::vec2 uvMin{0, 0};  ///< the uv at the sprite's bottom-left corner
   glm::vec2 uvMax{1, 1};  ///< at its top-right corner
   glm::vec2 size{0, 0};   ///< pixels
   glm::vec4 border{0};    ///< nine-patch borders in sprite pixels: left, bottom, right, top
 };
-using SpriteResolver = std::function<std::optional<SpriteInfo>(std::string_view key)>;
-/// Installs the look-up of sprites by key. Without one (or for an unknown key) an image samples its whole
-/// texture and has no borders.
+/// A sprite's rectangle in its texture as uvs, its size and its borders.
+SpriteInfo SpriteInfoOf(const render::Sprite& sprite);
+
+/// Finds a sprite by its content key; null when there is none.
+using SpriteResolver = std::function<std::shared_ptr<render::Sprite>(std::string_view key)>;
+/// Installs the running App's look-up of sprites by key (null: the default). By default the asset loader
+/// is asked, when it serves sprites. An image whose sprite is not found draws as a plain rectangle of its
+/// colour, with one warning for the key.
 void SetSpriteResolver(SpriteResolver resolver);
+/// The sprite of that key, through the resolver in use; null (after one warning per key) when not found.
+std::shared_ptr<render::Sprite> FindSprite(std::string_view key);
 
 KAVEL_ENUM(ImageType, Simple, Sliced, Filled);
 KAVEL_ENUM(FillMethod, Horizontal, Vertical, Radial360);
