@@ -113,9 +113,10 @@ void Assets::WorkerLoop() {
 // Runs on a worker, or on the main thread for a blocking load. Touches only the entry's own decode
 // fields, which nobody else reads until the state says Decoded.
 void Assets::Decode(detail::AssetEntry& e) {
-  std::optional<std::string> bytes = content::Read(e.key, e.kind->extension);
+  std::string fileKey = e.kind->file ? e.kind->file(e.key) : e.key;
+  std::optional<std::string> bytes = content::Read(fileKey, e.kind->extension);
   if (!bytes) {
-    e.build.Error(fmt::format("{}: cannot be read", content::PathOf(e.key, e.kind->extension)));
+    e.build.Error(fmt::format("{}: cannot be read", content::PathOf(fileKey, e.kind->extension)));
     return;
   }
   try {

@@ -73,6 +73,9 @@ struct AssetKind {
   std::function<bool(std::type_index type)> accepts;
   /// Refuses an asset that does not suit the requested type: returns why, or "".
   std::function<std::string(const std::shared_ptr<void>& asset, std::type_index type)> suits;
+  /// The content key of the file to read for an asset key (defaults to the key itself): a sprite
+  /// "art/robin/wing" is read from its sheet, "art/robin.json".
+  std::function<std::string(const std::string& key)> file;
 };
 
 /// Adds a kind of asset. Call from a static initialiser.

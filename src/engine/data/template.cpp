@@ -35,7 +35,7 @@ void CheckAssetKey(const Node& at, std::type_index type, const std::string& key,
     ctx.Error(at, fmt::format("there is no kind of asset for \"{}\"", key));
   } else if (!content::ValidKey(key)) {
     ctx.Error(at, fmt::format("\"{}\" is not a content key (a path below the content folder)", key));
-  } else if (!content::Exists(key, kind->extension)) {
+  } else if (!content::Exists(kind->file ? kind->file(key) : key, kind->extension)) {
     std::string hint = ClosestName(key, content::Siblings(key, kind->extension));
     ctx.Error(at, fmt::format("there is no {} \"{}\"{}", kind->name, key,
                               hint.empty() ? "" : fmt::format(" (did you mean \"{}\"?)", hint)));

@@ -111,5 +111,4 @@ namespace render {
 const std::shared_ptr<Material>& DefaultMaterial();
 }  // namespace render
 
-
 }  // namespace kavel

@@ -31,5 +31,4 @@ struct Sprite {
 
 }  // namespace kavel::render
 
-namespace kavel {
-}  // namespace kavel
+namespace kavel {}  // namespace kavel

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 namespace kavel::render {
 
 /// Decoded pixels: 4 channels (RGBA, straight alpha) or 1 (a mask, such as a text atlas), 8 bits each.

@@ -4,8 +4,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <charconv>
-#include <memory>
 #include <map>
+#include <memory>
 #include <type_traits>
 #include <utility>
 

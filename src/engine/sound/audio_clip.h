@@ -29,5 +29,4 @@ class AudioClip {
                                                 std::vector<float> samples);
 };
 
-
 }  // namespace kavel

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include <fmt/ranges.h>
 
+#include "engine/data/assets.h"
+#include "engine/data/content.h"
 #include "engine/scene/event_list.h"
 #include "engine/scene/log.h"
 #include "engine/sound/audio_device.h"
@@ -21,19 +20,6 @@ namespace {
 
 // Timeline times are sums of block-sized steps; a point this close counts as reached.
 constexpr double kTimeEpsilon = 1e-9;
-
-std::string& RootSetting() {
-  static std::string root;
-  return root;
-}
-
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 /// Points on a timeline (markers, beats) visited in order across loops. Pass 0 plays the points before
 /// the loop's end; every later pass replays those inside the loop, shifted by a loop's length per pass.
@@ -114,15 +100,6 @@ Sound& Sound::Get() {
   return *s;
 }
 
-void Sound::SetContentRoot(std::string directory) { RootSetting() = std::move(directory); }
-
-std::string Sound::ContentRoot() {
-  if (!RootSetting().empty()) return RootSetting();
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("content") : (exe.parent_path() / "content").string();
-}
-
 void Sound::SetOutput(Output output, int sampleRate) {
   if (outputChosen_) {
     log::Error("The sound output is chosen once, before the first sound; it stays as it was");
@@ -176,22 +153,7 @@ void Sound::Pull(float* out, int frames) {
 // ---- loading ----
 
 std::shared_ptr<AudioClip> Sound::LoadClip(std::string_view key) {
-  if (auto it = clipCache_.find(key); it != clipCache_.end())
-    if (auto clip = it->second.lock()) return clip;
-  std::string path = ContentRoot() + "/" + std::string(key);
-  auto bytes = ReadFile(path);
-  if (!bytes) {
-    log::Error("No sound \"{}\" (looked for {})", key, path);
-    return nullptr;
-  }
-  std::string error;
-  auto clip = AudioClip::DecodeOgg(std::string(key), *bytes, &error);
-  if (!clip) {
-    log::Error("{}: {}", path, error);
-    return nullptr;
-  }
-  clipCache_[std::string(key)] = clip;
-  return clip;
+  return Assets::Get().Load<AudioClip>(std::string(key));
 }
 
 std::shared_ptr<const SoundEventDesc> Sound::LoadEvent(std::string_view key,
@@ -199,8 +161,8 @@ std::shared_ptr<const SoundEventDesc> Sound::LoadEvent(std::string_view key,
   if (auto it = eventCache_.find(key); it != eventCache_.end())
     if (auto d = it->second.lock()) return d;
   std::string file = std::string(key) + ".yaml";
-  std::string path = ContentRoot() + "/" + file;
-  auto text = ReadFile(path);
+  std::string path = content::PathOf(key);
+  auto text = content::Read(key);
   std::vector<std::string> errors;
   if (!text) errors.push_back(fmt::format("No sound event \"{}\" (looked for {})", key, path));
   std::shared_ptr<SoundEventDesc> d;
@@ -623,4 +585,23 @@ void EventInstance::RemoveListeners(const Thing* owner) {
 
 KAVEL_SYSTEM(Sound, 0);
 
+}  // namespace kavel
+
+namespace kavel {
+namespace {
+// Clips are decoded on the loader's workers and shared by key ("sound/tap.ogg").
+[[maybe_unused]] const bool kClips = RegisterAssetKind({
+    .name = "AudioClip",
+    .type = typeid(AudioClip),
+    .extension = ".ogg",
+    .folders = {},
+    .decode = [](const std::string& key, std::string bytes, AssetBuild& build) -> std::shared_ptr<void> {
+      std::string error;
+      auto clip = AudioClip::DecodeOgg(key, bytes, &error);
+      if (!clip) build.Error(fmt::format("{}: {}", content::PathOf(key, ".ogg"), error));
+      return clip;
+    },
+    .finish = [](const std::string&, std::shared_ptr<void> decoded, AssetBuild&) { return decoded; },
+});
+}  // namespace
 }  // namespace kavel

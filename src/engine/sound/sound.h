@@ -111,9 +111,6 @@ class Sound final : public System {
   /// Faults are logged as errors, or go to `errors` when it is given (the content check reads them).
   std::shared_ptr<const SoundEventDesc> LoadEvent(std::string_view key,
                                                   std::vector<std::string>* errors = nullptr);
-  /// The folder keys are read from: "<directory of the executable>/content" unless set.
-  static void SetContentRoot(std::string directory);
-  static std::string ContentRoot();
 
   EventInstance StartEvent(std::string_view key);
   EventInstance StartEvent(std::shared_ptr<const SoundEventDesc> desc);
@@ -166,7 +163,6 @@ class Sound final : public System {
   std::vector<uint32_t> generations_;
   std::vector<std::weak_ptr<ClipVoice>> clips_;
   std::map<std::string, float, std::less<>> globals_;
-  std::map<std::string, std::weak_ptr<AudioClip>, std::less<>> clipCache_;
   std::map<std::string, std::weak_ptr<const SoundEventDesc>, std::less<>> eventCache_;
   bool delivering_ = false;
 };

@@ -2,42 +2,17 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "engine/data/yaml.h"
 #include "engine/scene/type.h"
 
 namespace kavel {
 
 namespace {
-
-// Until the data folder's reader can be shared, event files are read here. Only this function sees
-// yaml-cpp: everything after it works on the engine's node tree, so the two readers agree on lines.
-Node Convert(const YAML::Node& y, const std::shared_ptr<const std::string>& file) {
-  int line = y.Mark().line + 1;
-  switch (y.Type()) {
-    case YAML::NodeType::Scalar: {
-      Node n = Node::Scalar(y.Scalar(), file, line);
-      n.quoted = y.Tag() == "!";
-      return n;
-    }
-    case YAML::NodeType::Sequence: {
-      Node n = Node::Sequence(file, line);
-      for (const auto& item : y) n.Items().push_back(Convert(item, file));
-      return n;
-    }
-    case YAML::NodeType::Map: {
-      Node n = Node::Map(file, line);
-      for (const auto& kv : y) n.Set(kv.first.as<std::string>(), Convert(kv.second, file));
-      return n;
-    }
-    default:
-      return Node();
-  }
-}
 
 class Reader {
  public:
@@ -97,13 +72,12 @@ class Reader {
 
 Node SoundEventDesc::ParseYaml(const std::string& text, const std::string& file,
                                std::vector<std::string>& errors) {
-  auto name = std::make_shared<const std::string>(file);
-  try {
-    return Convert(YAML::Load(text), name);
-  } catch (const YAML::Exception& e) {
-    errors.push_back(fmt::format("{}:{}: {}", file, e.mark.line + 1, e.msg));
+  YamlResult r = kavel::ParseYaml(text, file);
+  if (!r.root) {
+    errors.push_back(r.error);
     return Node();
   }
+  return std::move(*r.root);
 }
 
 float SoundEventDesc::Fade::GainAt(float value) const {
