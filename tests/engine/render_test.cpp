@@ -3,9 +3,11 @@
 #include <map>
 
 #include "engine/camera/camera.h"
+#include "engine/data/assets.h"
 #include "engine/platform/events.h"
 #include "engine/platform/services.h"
 #include "engine/platform/window.h"
+#include "engine/render/art_assets.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
@@ -375,5 +377,26 @@ TEST(RenderLoopTest, OnlyWebAndMailAddressesOpen) {
     EXPECT_FALSE(platform::IsOpenableUrl(bad)) << bad;
 }
 
+}  // namespace
+}  // namespace kavel
+
+namespace kavel {
+namespace {
+// The bake's sheets load as sprites: rectangles flipped to bottom-left origin, pivots as fractions.
+TEST(RenderArt, SpritesLoadFromBakedSheets) {
+  App app;
+  auto wing = Assets::Get().Load<render::Sprite>("art/robin/wing");
+  auto tuft = Assets::Get().Load<render::Sprite>("art/meadow/grass_tuft");
+  ASSERT_TRUE(wing);
+  ASSERT_TRUE(tuft);
+  auto sheet = Assets::Get().Load<render::SpriteSheet>("art/robin");
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(wing->texture, sheet->texture);  // one texture for the whole atlas
+  EXPECT_EQ(wing->name, "wing");
+  EXPECT_GT(wing->pivot.x, 0.5f);  // the wing turns about its shoulder, at the right
+  EXPECT_LT(wing->rect.y + wing->rect.w, sheet->texture->height() + 0.5f);
+  EXPECT_FLOAT_EQ(wing->pixelsPerUnit, render::kSvgUnitsPerWorldUnit);
+  EXPECT_FALSE(Assets::Get().Load<render::Sprite>("art/robin/beak"));
+}
 }  // namespace
 }  // namespace kavel

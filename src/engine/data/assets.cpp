@@ -253,7 +253,7 @@ std::shared_ptr<void> Assets::Load(std::type_index type, std::string_view key, c
     report(fmt::format("\"{}\" is not a content key (a path below the content folder)", key));
     return nullptr;
   }
-  if (!content::Exists(key, kind->extension)) {
+  if (!content::Exists(kind->file ? kind->file(std::string(key)) : std::string(key), kind->extension)) {
     std::string hint = ClosestName(key, content::Siblings(key, kind->extension));
     report(fmt::format("there is no {} \"{}\"{}", kind->name, key,
                        hint.empty() ? "" : fmt::format(" (did you mean \"{}\"?)", hint)));
