@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/camera/camera.h"
+#include "engine/data/data_folder.h"
 #include "engine/platform/events.h"
+#include "engine/platform/window.h"
+#include "engine/render/render_system.h"
 #include "kavel-dev/command.h"
 
 namespace kavel::dev {
@@ -21,7 +25,8 @@ bool AddWalk(const char* name, Walk walk) {
   return true;
 }
 
-Player::Player(App& app, PlayerOptions options) : app_(app), options_(std::move(options)) {
+Player::Player(App& app, PlayerOptions options, platform::Window* window)
+    : app_(app), options_(std::move(options)), window_(window) {
   app_.random().Seed(options_.seed);
   platform::SetScreenSize(options_.size);
   start_ = app_.clock().time;
@@ -36,13 +41,17 @@ Player::Player(App& app, PlayerOptions options) : app_(app), options_(std::move(
 Object* Player::Find(std::string_view nameOrPath) const { return app_.FindObject(nameOrPath); }
 
 glm::vec2 Player::ToScreen(const glm::vec3& world) const {
-  return worldToScreen ? worldToScreen(world) : glm::vec2(world);
+  if (Camera* main = Camera::Main()) return glm::vec2(main->WorldToScreenPoint(world));
+  return glm::vec2(world);
 }
 
 double Player::Elapsed() const { return app_.clock().time - start_; }
 
 void Player::Frames(int n) {
-  for (int i = 0; i < n && !Failed(); ++i) app_.Frame(1.0 / options_.fps);
+  for (int i = 0; i < n && !Failed(); ++i) {
+    app_.Frame(1.0 / options_.fps);
+    if (window_) window_->Present();
+  }
 }
 
 void Player::Wait(double seconds) {
@@ -102,7 +111,10 @@ void Player::Shot(const std::string& name) {
   if (options_.shotsDir.empty()) return;
   std::filesystem::create_directories(options_.shotsDir);
   std::string path = (std::filesystem::path(options_.shotsDir) / (name + ".png")).string();
-  if (!saveScreenshot || !saveScreenshot(path)) Fail(fmt::format("could not save the picture {}", path));
+  std::filesystem::remove(path);
+  render::SaveScreenshot(path);  // taken when the next frame is drawn
+  Frames(1);
+  if (!std::filesystem::exists(path)) Fail(fmt::format("could not save the picture {}", path));
 }
 
 void Player::Fail(const std::string& why) {
@@ -138,8 +150,20 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
       fmt::print(stderr, "--size takes WxH, as 1280x720\n");
       return 2;
     }
+    if (!dataDir.empty()) kavel::data::DataFolder::SetRoot(dataDir);
+    // Pictures need a GL context; without them the walk runs headless, as fast as it can.
+    kavel::platform::WindowOptions video;
+    video.size = options.size;
+    video.video = shots.empty() ? kavel::platform::Video::Headless : kavel::platform::Video::Offscreen;
+    video.vsync = false;
+    std::string error;
+    auto window = kavel::platform::Window::Open(video, error);
+    if (!window) {
+      fmt::print(stderr, "walk {}: {}\n", name, error);
+      return 1;
+    }
     kavel::App app;
-    kavel::dev::Player player(app, options);
+    kavel::dev::Player player(app, options, window.get());
     it->second(player);
     if (player.Failed()) {
       fmt::print(stderr, "walk {} failed: {}\n", name, player.Failure());

@@ -11,6 +11,10 @@
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 
+namespace kavel::platform {
+class Window;
+}
+
 namespace kavel::dev {
 
 struct PlayerOptions {
@@ -23,7 +27,8 @@ struct PlayerOptions {
 
 class Player {
  public:
-  explicit Player(App& app, PlayerOptions options);
+  /// `window` (may be null: headless) is presented after every frame so that pictures show the frame.
+  Player(App& app, PlayerOptions options, platform::Window* window = nullptr);
 
   // ---- looking ----
   /// The first active object with that name or path, or null.
@@ -55,13 +60,10 @@ class Player {
   /// The game's time since the walk began, in seconds.
   double Elapsed() const;
 
-  /// Set by the camera: world to screen pixels. Set by the renderer: save a screenshot.
-  static inline std::function<glm::vec2(const glm::vec3&)> worldToScreen;
-  static inline std::function<bool(const std::string&)> saveScreenshot;
-
  private:
   App& app_;
   PlayerOptions options_;
+  platform::Window* window_ = nullptr;
   log::SinkToken errors_;
   std::string failure_;
   double start_ = 0;

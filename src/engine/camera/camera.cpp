@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "engine/platform/events.h"
+#include "engine/scene/app.h"
 #include "engine/scene/app_static.h"
 #include "engine/scene/object.h"
+#include "engine/touch/screen.h"
 
 namespace kavel {
 namespace {
@@ -138,4 +140,27 @@ std::optional<glm::vec3> ScreenToWorld(const glm::vec2& screen, float planeZ) {
 }
 }  // namespace camera
 
+}  // namespace kavel
+
+namespace kavel {
+namespace {
+/// Gives touch and physics the main camera's view of the screen.
+class CameraScreenHooks final : public System {
+  void Started() override {
+    ScreenHooks& hooks = GetScreenHooks();
+    hooks.toWorld = [](glm::vec2 screen, float worldZ) {
+      return camera::ScreenToWorld(screen, worldZ).value_or(glm::vec3(screen, worldZ));
+    };
+    hooks.ray = [](glm::vec2 screen) {
+      Camera* main = Camera::Main();
+      if (!main)
+        return ScreenRay{glm::vec3(glm::vec2(screen::ToWorld(screen, 0)), -screen::kDefaultRayStart),
+                         glm::vec3(0, 0, 1)};
+      Ray r = main->ScreenPointToRay(screen);
+      return ScreenRay{r.origin, r.direction};
+    };
+  }
+};
+KAVEL_SYSTEM(CameraScreenHooks, 0);
+}  // namespace
 }  // namespace kavel
