@@ -393,8 +393,10 @@ TEST(RenderArt, SpritesLoadFromBakedSheets) {
   ASSERT_TRUE(sheet);
   EXPECT_EQ(wing->texture, sheet->texture);  // one texture for the whole atlas
   EXPECT_EQ(wing->name, "wing");
-  EXPECT_GT(wing->pivot.x, 0.5f);  // the wing turns about its shoulder, at the right
-  EXPECT_LT(wing->rect.y + wing->rect.w, sheet->texture->height() + 0.5f);
+  EXPECT_GT(wing->pivot.x, 0.5f);          // the wing turns about its shoulder, at the right
+  EXPECT_GT(sheet->texture->height(), 0);  // the picture was decoded, not just its sidecar
+  EXPECT_GE(wing->rect.y, 0.f);
+  EXPECT_LE(wing->rect.y + wing->rect.w, sheet->texture->height() + 0.5f);
   EXPECT_FLOAT_EQ(wing->pixelsPerUnit, render::kSvgUnitsPerWorldUnit);
   EXPECT_FALSE(Assets::Get().Load<render::Sprite>("art/robin/beak"));
 }

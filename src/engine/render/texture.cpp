@@ -38,13 +38,16 @@ std::optional<Image> DecodeImage(const std::string& path, std::string& error) {
   int w = 0, h = 0, n = 0;
   // The per-thread flip keeps decoding on workers free of shared state.
   stbi_set_flip_vertically_on_load_thread(1);
-  return FromStb(stbi_load(path.c_str(), &w, &h, &n, 4), w, h, error);
+  // Loaded first: the sizes are filled in by the call, and arguments have no order of evaluation.
+  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+  return FromStb(data, w, h, error);
 }
 
 std::optional<Image> DecodeImageMemory(const uint8_t* bytes, size_t size, std::string& error) {
   int w = 0, h = 0, n = 0;
   stbi_set_flip_vertically_on_load_thread(1);
-  return FromStb(stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4), w, h, error);
+  stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &n, 4);
+  return FromStb(data, w, h, error);
 }
 
 bool WritePng(const std::string& path, const Image& image) {
