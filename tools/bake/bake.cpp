@@ -168,7 +168,8 @@ int Trim(const std::string& renderPath, const std::string& piecePath, const std:
   if (x1 < 0) throw Failure(piecePath + ": the picture is empty");
   std::string edges = std::string(x0 == 0 ? " left" : "") + (y0 == 0 ? " top" : "") +
                       (x1 == img.w - 1 ? " right" : "") + (y1 == img.h - 1 ? " bottom" : "");
-  if (!edges.empty())
+  // Backgrounds are meant to run off their edges: their root says data-bleed="true".
+  if (!edges.empty() && ReadText(piecePath).find("data-bleed=\"true\"") == std::string::npos)
     std::fprintf(stderr,
                  "kavel-bake: warning: %s reaches the%s edge of its viewBox and may be cut off there\n",
                  piecePath.c_str(), edges.c_str());
