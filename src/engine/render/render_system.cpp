@@ -206,66 +206,114 @@ void RenderSystem::AddItem(Item& it, uint32_t firstVertex, int layer, const Mesh
   items_.push_back(it);
 }
 
+namespace {
+enum : uint8_t { kOtherKind, kRendererKind, kGroupKind };
+// What a component type is to the walk, learned once per type: a dynamic_cast for every component of
+// every object in every frame cost more than the rest of the walk.
+uint8_t KindOf(Component* c) {
+  static std::vector<std::pair<const TypeInfo*, uint8_t>> known;
+  const TypeInfo* type = &c->Type();
+  for (auto& [t, k] : known)
+    if (t == type) return k;
+  uint8_t kind = dynamic_cast<Renderer*>(c)       ? kRendererKind
+                 : dynamic_cast<SortingGroup*>(c) ? kGroupKind
+                                                  : kOtherKind;
+  known.emplace_back(type, kind);
+  return kind;
+}
+}  // namespace
+
+// The walk over the scenes, in hierarchy order, kept as a flat list of steps until the hierarchy changes:
+// walking ten thousand objects every frame to find a few hundred renderers cost more than drawing them.
+void RenderSystem::BuildWalk() {
+  walk_.clear();
+  auto visit = [&](auto& self, Object& o) -> void {
+    if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
+    bool pushed = false;
+    for (Component* c : o.Components()) {
+      if (pushed || KindOf(c) != kGroupKind || !c->enabled() || c->IsDestroyed()) continue;
+      walk_.push_back({WalkStep::kPushGroup, c});
+      pushed = true;
+    }
+    for (Component* c : o.Components()) {
+      if (c->IsDestroyed()) continue;
+      if (requestOwnerTypes_.contains(&c->Type())) walk_.push_back({WalkStep::kOwner, c});
+      if (KindOf(c) == kRendererKind && c->enabled()) walk_.push_back({WalkStep::kDraw, c});
+    }
+    for (size_t i = 0; i < o.Children().size(); ++i) self(self, *o.Children()[i]);
+    if (pushed) walk_.push_back({WalkStep::kPopGroup, nullptr});
+  };
+  for (auto& scene : app().Scenes()) {
+    if (!scene->IsLoaded()) continue;
+    for (size_t i = 0; i < scene->Roots().size(); ++i) visit(visit, *scene->Roots()[i]);
+  }
+  walkVersion_ = app().HierarchyVersion();
+}
+
 void RenderSystem::Collect() {
   items_.clear();
   vertices_.clear();
   itemIndices_.clear();
   if (requestFrame_ != app().clock().frameCount) requests_.clear();
-  uint32_t seq = 0;
-  std::vector<uint64_t> groups;  // the keys of the sorting groups around the object being walked
-  // World requests by owner, met in the walk; screen requests go after everything, as they came.
+  // World requests by owner; screen requests go after everything, as they came.
   std::unordered_multimap<ThingId, const MeshRequest*, ThingIdHash> worldRequests;
-  for (const MeshRequest& r : requests_)
-    if (!r.screenSpace) worldRequests.emplace(r.owner, &r);
+  for (const MeshRequest& r : requests_) {
+    if (r.screenSpace) continue;
+    worldRequests.emplace(r.owner, &r);
+    if (Component* owner = Ref<Component>::FromId(r.owner).get();
+        owner && requestOwnerTypes_.insert(&owner->Type()).second)
+      walkVersion_ = 0;  // a new kind of owner: the walk must list its components too
+  }
+  if (walkVersion_ != app().HierarchyVersion()) BuildWalk();
 
+  uint32_t seq = 0;
+  std::vector<uint64_t> groups;  // the keys of the sorting groups around the step being replayed
   auto key = [&](Item& it, std::string_view layer, int order) {
     for (size_t g = 0; g < groups.size() && it.levels < kMaxLevels - 1; ++g) it.key[it.levels++] = groups[g];
     it.key[it.levels++] = LevelKey(SortingLayerIndex(layer), order, seq++);
   };
-  auto walk = [&](auto& self, Object& o) -> void {
-    if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
-    bool pushed = false;
-    for (Component* c : o.Components()) {
-      auto* g = dynamic_cast<SortingGroup*>(c);
-      if (!g || !g->enabled() || g->IsDestroyed() || pushed) continue;
-      groups.push_back(LevelKey(SortingLayerIndex(g->sortingLayerName), g->sortingOrder, seq++));
-      pushed = true;
-    }
-    for (Component* c : o.Components()) {
-      if (!worldRequests.empty()) {
-        auto [from, to] = worldRequests.equal_range(c->Id());
+  for (const WalkStep& step : walk_) {
+    switch (step.kind) {
+      case WalkStep::kPushGroup: {
+        auto* g = static_cast<SortingGroup*>(step.component);
+        groups.push_back(LevelKey(SortingLayerIndex(g->sortingLayerName), g->sortingOrder, seq++));
+        break;
+      }
+      case WalkStep::kPopGroup:
+        groups.pop_back();
+        break;
+      case WalkStep::kOwner: {
+        if (worldRequests.empty()) break;
+        auto [from, to] = worldRequests.equal_range(step.component->Id());
         for (auto r = from; r != to; ++r) {
           Item it;
           uint32_t firstVertex = static_cast<uint32_t>(vertices_.size());
           it.firstIndex = static_cast<uint32_t>(itemIndices_.size());
           AppendRequest(*r->second, vertices_, itemIndices_);
           key(it, r->second->sortingLayer, r->second->sortingOrder);
-          AddItem(it, firstVertex, o.Layer(), r->second);
+          AddItem(it, firstVertex, step.component->object().Layer(), r->second);
         }
+        break;
       }
-      auto* r = dynamic_cast<Renderer*>(c);
-      if (!r || !r->enabled() || r->IsDestroyed()) continue;
-      Item it;
-      uint32_t firstVertex = static_cast<uint32_t>(vertices_.size());
-      it.firstIndex = static_cast<uint32_t>(itemIndices_.size());
-      try {
-        r->AppendGeometry(vertices_, itemIndices_);
-      } catch (const std::exception& e) {
-        log::Error("{}: {}", r->Path(), e.what());
-        vertices_.resize(firstVertex);
-        itemIndices_.resize(it.firstIndex);
-        continue;
+      case WalkStep::kDraw: {
+        auto* r = static_cast<Renderer*>(step.component);
+        Item it;
+        uint32_t firstVertex = static_cast<uint32_t>(vertices_.size());
+        it.firstIndex = static_cast<uint32_t>(itemIndices_.size());
+        try {
+          r->AppendGeometry(vertices_, itemIndices_);
+        } catch (const std::exception& e) {
+          log::Error("{}: {}", r->Path(), e.what());
+          vertices_.resize(firstVertex);
+          itemIndices_.resize(it.firstIndex);
+          break;
+        }
+        key(it, r->sortingLayerName, r->sortingOrder);
+        it.renderer = r;
+        AddItem(it, firstVertex, r->object().Layer(), nullptr);
+        break;
       }
-      key(it, r->sortingLayerName, r->sortingOrder);
-      it.renderer = r;
-      AddItem(it, firstVertex, o.Layer(), nullptr);
     }
-    for (size_t i = 0; i < o.Children().size(); ++i) self(self, *o.Children()[i]);
-    if (pushed) groups.pop_back();
-  };
-  for (auto& scene : app().Scenes()) {
-    if (!scene->IsLoaded()) continue;
-    for (size_t i = 0; i < scene->Roots().size(); ++i) walk(walk, *scene->Roots()[i]);
   }
   size_t sortedCount = items_.size();
   for (const MeshRequest& r : requests_) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/texture.h"
@@ -78,6 +79,14 @@ class RenderSystem : public System {
   struct Batch;
   struct Gpu;
   void Collect();
+  void BuildWalk();
+  struct WalkStep {
+    enum Kind : uint8_t { kPushGroup, kPopGroup, kOwner, kDraw } kind;
+    Component* component;  ///< valid until the hierarchy changes, which rebuilds the walk
+  };
+  std::vector<WalkStep> walk_;
+  uint64_t walkVersion_ = 0;
+  std::unordered_set<const TypeInfo*> requestOwnerTypes_;
   void AddItem(Item& it, uint32_t firstVertex, int layer, const MeshRequest* request);
   void BuildBatches(int cullingMask, bool screen, std::vector<Batch>& out) const;
   void Draw();

@@ -152,6 +152,7 @@ void App::MoveToPersistent(Object* root) {
 
 void App::CloseScene(Scene* scene) {
   if (!scene || scene == templates_ || scene == persistentScene_) return;
+  HierarchyChanged();
   while (!scene->roots_.empty()) Object::DestroyImmediate(scene->roots_.back());
   scene->loaded_ = false;
   if (activeScene_ == scene) {

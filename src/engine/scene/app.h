@@ -152,6 +152,13 @@ class App {
   bool QuitRequested() const { return quitRequested_; }
 
   Scheduler& scheduler() { return *scheduler_; }
+  /// Changes whenever objects are added, removed, moved, activated or deactivated, or components added,
+  /// removed, enabled or disabled. Systems that walk the scene (drawing) keep what they found until it
+  /// changes.
+  uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+  static void HierarchyChanged() {
+    if (current_) ++current_->hierarchyVersion_;
+  }
   /// How many routines are running (for leak checks).
   size_t RoutineCount() const;
 
@@ -177,6 +184,7 @@ class App {
 
   Clock clock_;
   Random random_;
+  uint64_t hierarchyVersion_ = 1;
   std::unique_ptr<Scheduler> scheduler_;
   Scene* templates_ = nullptr;  ///< holds stored templates; never loaded, so nothing in it is active
   std::vector<std::unique_ptr<Scene>> scenes_;

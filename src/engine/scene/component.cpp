@@ -20,6 +20,7 @@ bool Component::IsActiveAndEnabled() const { return enabledState_ && !destroying
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  App::HierarchyChanged();
   if (!object_ || !object_->ActiveInHierarchy() || destroying_) return;
   if (enabled) {
     if (!awoken_) {

@@ -57,6 +57,7 @@ int Object::SiblingIndex() const {
 }
 
 void Object::SetSiblingIndex(int index) {
+  App::HierarchyChanged();
   auto* list = parent_ ? &parent_->children_ : scene_ ? &scene_->roots_ : nullptr;
   if (!list) return;
   int current = SiblingIndex();
@@ -106,12 +107,14 @@ bool Object::IsChildOf(const Object& ancestor) const {
 // ---- hierarchy ----
 
 void Object::DetachFromParent() {
+  App::HierarchyChanged();
   auto* list = parent_ ? &parent_->children_ : scene_ ? &scene_->roots_ : nullptr;
   if (list) std::erase(*list, this);
   parent_ = nullptr;
 }
 
 void Object::AttachTo(Object* parent, Scene* scene, int index) {
+  App::HierarchyChanged();
   parent_ = parent;
   auto* list = parent ? &parent->children_ : scene ? &scene->roots_ : nullptr;
   if (list) {
@@ -161,6 +164,7 @@ void Object::UpdateHierarchyFlag() {
   bool should = activeSelf_ && !destroyedNow_ &&
                 (parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr && scene_->loaded_);
   if (should == activeInHierarchy_) return;
+  App::HierarchyChanged();
   std::vector<Ref<Object>> order;
   if (should) {
     CollectActivation(order);
@@ -224,6 +228,7 @@ void Object::RunDeactivation(const std::vector<Ref<Object>>& order) {
 // ---- components ----
 
 Component* Object::Attach(Component* c, const TypeInfo& type) {
+  App::HierarchyChanged();
   c->object_ = this;
   c->type_ = &type;
   components_.push_back(c);
@@ -248,6 +253,7 @@ Component* Object::AddComponent(const TypeInfo& type) {
 void Object::Destroy(Component* c) {
   if (!c || c->destroyed_) return;
   c->destroyed_ = true;
+  App::HierarchyChanged();
   App::Current().QueueDestroy(c);
 }
 
@@ -255,6 +261,7 @@ void Object::DestroyImmediate(Component* c) {
   if (!c || c->destroying_) return;
   c->destroyed_ = true;
   c->destroying_ = true;
+  App::HierarchyChanged();
   if (c->enabledState_) c->DoDisable();
   App::Current().scheduler().StopOwner(c->Id());
   if (c->awoken_) detail::Guarded(c, "OnDestroy", [c] { c->OnDestroy(); });
@@ -266,6 +273,7 @@ void Object::DestroyImmediate(Component* c) {
 
 void Object::Destroy(Object* o) {
   if (!o || o->destroyed_) return;
+  App::HierarchyChanged();
   o->ForEachInTree([](Object& d) { d.destroyed_ = true; });
   App::Current().QueueDestroy(o);
 }
@@ -277,6 +285,7 @@ void Object::DestroyImmediate(Object* o) {
 }
 
 void Object::DestroyNow() {
+  App::HierarchyChanged();
   destroyedNow_ = true;
   destroyed_ = true;
   if (activeInHierarchy_) {
