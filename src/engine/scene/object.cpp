@@ -2,6 +2,7 @@
 
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/scene/app.h"
@@ -319,13 +320,22 @@ void Object::DestroyNow() {
 // ---- copying ----
 
 namespace {
+// Original to copy, as a sorted flat list: a hash map's node per entry cost more than the copying.
 class CopyMap final : public RefRemap {
  public:
-  ThingId Map(ThingId id) const override {
-    auto it = map.find(id);
-    return it == map.end() ? id : it->second;
+  void Add(ThingId from, ThingId to) { pairs.emplace_back(from, to); }
+  void Seal() {
+    std::sort(pairs.begin(), pairs.end(), [](auto& a, auto& b) { return Key(a.first) < Key(b.first); });
   }
-  std::unordered_map<ThingId, ThingId, ThingIdHash> map;
+  ThingId Map(ThingId id) const override {
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), Key(id),
+                               [](const auto& p, uint64_t k) { return Key(p.first) < k; });
+    return it != pairs.end() && it->first == id ? it->second : id;
+  }
+  std::vector<std::pair<ThingId, ThingId>> pairs;
+
+ private:
+  static uint64_t Key(ThingId id) { return (uint64_t(id.index) << 32) | id.generation; }
 };
 }  // namespace
 
@@ -336,7 +346,7 @@ struct Object::CopyState {
 
 Object* Object::CloneTree(const Object& src, CopyState& state) {
   auto* o = new Object(src.name_);
-  state.map.map.emplace(src.Id(), o->Id());
+  state.map.Add(src.Id(), o->Id());
   o->tag_ = src.tag_;
   o->layer_ = src.layer_;
   o->activeSelf_ = src.activeSelf_;
@@ -353,7 +363,7 @@ Object* Object::CloneTree(const Object& src, CopyState& state) {
     }
     auto* nc = static_cast<Component*>(static_cast<Thing*>(type.create()));
     type.CopyFields(static_cast<const Thing*>(c), static_cast<Thing*>(nc));
-    state.map.map.emplace(c->Id(), nc->Id());
+    state.map.Add(c->Id(), nc->Id());
     nc->object_ = o;
     nc->type_ = &type;
     nc->enabled_ = c->enabled_;
@@ -374,9 +384,10 @@ Object* Object::Copy(const Object& original, Object* parent) {
   CopyState state;
   size_t things = 0;
   const_cast<Object&>(original).ForEachInTree([&](Object& o) { things += 1 + o.components_.size(); });
-  state.map.map.reserve(things);
+  state.map.pairs.reserve(things);
   Object* copy = CloneTree(original, state);
   copy->name_ = original.name_ + " (copy)";
+  state.map.Seal();
   for (Component* c : state.withRefs) {
     c->Type().ForEachField(static_cast<Thing*>(c), [&](const FieldInfo& f, void* self) {
       if (f.remap) f.remap(self, state.map);
