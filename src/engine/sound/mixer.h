@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/platform/audio_device.h"
 #include "engine/sound/audio_clip.h"
 
 namespace kavel {
@@ -43,7 +44,7 @@ struct VoiceStart {
   double length = 0;     ///< seconds the voice lasts when it does not loop; 0 = its longest stem
 };
 
-class Mixer {
+class Mixer : public platform::AudioRender {
  public:
   explicit Mixer(int sampleRate);
   ~Mixer();
@@ -70,7 +71,7 @@ class Mixer {
   void SetMasterVolume(float volume);
 
   /// Mixes `frames` frames of interleaved stereo into `out` (overwriting it). Audio thread.
-  void Render(float* out, int frames);
+  void Render(float* out, int frames) override;
   /// Frames rendered while not paused: the device's clock.
   uint64_t FramesRendered() const;
   size_t VoiceCount() const;

@@ -9,9 +9,9 @@
 
 #include "engine/data/assets.h"
 #include "engine/data/content.h"
+#include "engine/platform/audio_device.h"
 #include "engine/scene/event_list.h"
 #include "engine/scene/log.h"
-#include "engine/sound/audio_device.h"
 #include "engine/sound/mixer.h"
 
 namespace kavel {
@@ -123,7 +123,7 @@ bool Sound::EnsureOutput() {
       break;
     case Output::Device: {
       std::string error;
-      device_ = AudioDevice::Open(sampleRate_, error);
+      device_ = platform::AudioDevice::Open(sampleRate_, error);
       if (!device_) {
         log::Warning("No audio device ({}): the game plays on silently, with sound timelines on game time",
                      error);

@@ -25,7 +25,9 @@
 
 namespace kavel {
 
+namespace platform {
 class AudioDevice;
+}
 class Mixer;
 class Sound;
 struct VoiceShared;
@@ -158,7 +160,7 @@ class Sound final : public System {
   bool outputChosen_ = false;  ///< the device was tried (or the output fixed by its first use)
   bool allPaused_ = false;
   std::unique_ptr<Mixer> mixer_;
-  std::unique_ptr<AudioDevice> device_;  ///< closed before the mixer goes
+  std::unique_ptr<platform::AudioDevice> device_;  ///< closed before the mixer goes
   std::vector<std::unique_ptr<Instance>> instances_;
   std::vector<uint32_t> generations_;
   std::vector<std::weak_ptr<ClipVoice>> clips_;

@@ -1,12 +1,17 @@
 #pragma once
-// The audio device, opened through SDL. Internal to the sound folder: audio_device.cpp is the one file
-// of the engine outside the platform folder that calls SDL, and only its audio functions.
+// The audio device, opened through SDL. The sound folder's mixer renders into it from the device's
+// thread.
 #include <memory>
 #include <string>
 
-namespace kavel {
+namespace kavel::platform {
 
-class Mixer;
+/// What the device's thread asks for sound: `frames` frames of float stereo.
+class AudioRender {
+ public:
+  virtual ~AudioRender() = default;
+  virtual void Render(float* out, int frames) = 0;
+};
 
 class AudioDevice {
  public:
@@ -18,7 +23,7 @@ class AudioDevice {
   /// The rate the device actually runs at.
   int SampleRate() const { return rate_; }
   /// The mixer that the device's thread renders; the device starts playing once it has one.
-  void Attach(Mixer* mixer);
+  void Attach(AudioRender* render);
   void SetPaused(bool paused);
   /// Frames per callback.
   int BlockFrames() const { return block_; }
@@ -30,7 +35,7 @@ class AudioDevice {
   unsigned id_ = 0;
   int rate_ = 0;
   int block_ = 0;
-  Mixer* mixer_ = nullptr;  ///< read on the device thread; set while the device is paused
+  AudioRender* render_ = nullptr;  ///< read on the device thread; set under the device's lock
 };
 
-}  // namespace kavel
+}  // namespace kavel::platform

@@ -1,12 +1,10 @@
-#include "engine/sound/audio_device.h"
+#include "engine/platform/audio_device.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstring>
 
-#include "engine/sound/mixer.h"
-
-namespace kavel {
+namespace kavel::platform {
 
 namespace {
 // 512 frames at 48 kHz is about 11 ms: markers arrive no more than a block ahead of what is heard.
@@ -46,9 +44,9 @@ AudioDevice::~AudioDevice() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioDevice::Attach(Mixer* mixer) {
+void AudioDevice::Attach(AudioRender* render) {
   SDL_LockAudioDevice(id_);
-  mixer_ = mixer;
+  render_ = render;
   SDL_UnlockAudioDevice(id_);
   SDL_PauseAudioDevice(id_, 0);
 }
@@ -58,11 +56,11 @@ void AudioDevice::SetPaused(bool paused) { SDL_PauseAudioDevice(id_, paused ? 1 
 void AudioDevice::Callback(void* self, unsigned char* stream, int bytes) {
   auto* d = static_cast<AudioDevice*>(self);
   const int frames = bytes / static_cast<int>(2 * sizeof(float));
-  if (!d->mixer_) {
+  if (!d->render_) {
     std::memset(stream, 0, static_cast<size_t>(bytes));
     return;
   }
-  d->mixer_->Render(reinterpret_cast<float*>(stream), frames);
+  d->render_->Render(reinterpret_cast<float*>(stream), frames);
 }
 
-}  // namespace kavel
+}  // namespace kavel::platform
