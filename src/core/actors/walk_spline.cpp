@@ -75,6 +75,8 @@ std::vector<WalkSpline::WalkNode> RouteFinder::FindRoute(Spline* fromSpline, dou
       log::Info("- starting with spline current={}", current->Name());
       log::Info("- leaves {} unvisited", candidates.size());
     }
+    // The list is sorted: once the first candidate is unreached, so is every other, the target too.
+    if (!(entries[current].distance < kUnreached)) break;
     if (current == toSpline) {
       if (debug) log::Info("- current spline is toSpline");
       std::vector<WalkSpline::WalkNode> route{{toSpline, toPercent}};
@@ -86,7 +88,6 @@ std::vector<WalkSpline::WalkNode> RouteFinder::FindRoute(Spline* fromSpline, dou
       return route;
     }
     const Entry here = entries[current];
-    if (!(here.distance < kUnreached)) continue;
     for (const SplineNodeLink& link : current->NodesBetween(0, 1)) {
       SplineNode* node = link.node.get();
       if (!node) continue;
