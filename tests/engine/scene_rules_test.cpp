@@ -15,7 +15,7 @@ void Note(const std::string& s) {
 }
 
 /// Does what its fields say when it is enabled, and records its hooks.
-class Actor : public Component {
+class RuleActor : public Component {
  public:
   Ref<Object> deactivateOnEnable;
   Ref<Object> destroyOnAwake;
@@ -47,7 +47,7 @@ class Actor : public Component {
     if (throwInUpdate) throw std::runtime_error("boom");
   }
 };
-KAVEL_COMPONENT(Actor) {
+KAVEL_COMPONENT(RuleActor) {
   FIELD(deactivateOnEnable);
   FIELD(destroyOnAwake);
   OPERATION(Hit);
@@ -76,8 +76,8 @@ TEST_F(SceneRules, ParentDeactivatingAChildDuringActivationKeepsItAsleep) {
   Object* p = Object::Create("P");
   p->SetActive(false);
   Object* c = Object::Create("C", p);
-  c->AddComponent<Actor>();
-  auto* a = p->AddComponent<Actor>();
+  c->AddComponent<RuleActor>();
+  auto* a = p->AddComponent<RuleActor>();
   a->deactivateOnEnable = c;
   p->SetActive(true);
   EXPECT_EQ(lines, (std::vector<std::string>{"P.Awake", "P.OnEnable"}));
@@ -90,8 +90,8 @@ TEST_F(SceneRules, AwakeMayDestroyAnObjectStillWaitingToWake) {
   Object* p = Object::Create("P");
   p->SetActive(false);
   Object* c = Object::Create("C", p);
-  c->AddComponent<Actor>();
-  p->AddComponent<Actor>()->destroyOnAwake = c;
+  c->AddComponent<RuleActor>();
+  p->AddComponent<RuleActor>()->destroyOnAwake = c;
   p->SetActive(true);
   EXPECT_EQ(lines, (std::vector<std::string>{"P.Awake", "P.OnEnable"}));
   EXPECT_TRUE(p->Children().empty());
@@ -99,7 +99,7 @@ TEST_F(SceneRules, AwakeMayDestroyAnObjectStillWaitingToWake) {
 
 TEST_F(SceneRules, StartRunsOnceBeforeTheFirstUpdateAndWaitsWhileDisabled) {
   Object* o = Object::Create("O");
-  auto* a = o->AddComponent<Actor>();
+  auto* a = o->AddComponent<RuleActor>();
   a->SetEnabled(false);
   app.Frame(0.02);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "O.Start"), 0);
@@ -111,7 +111,7 @@ TEST_F(SceneRules, StartRunsOnceBeforeTheFirstUpdateAndWaitsWhileDisabled) {
 
 TEST_F(SceneRules, EnablePairsStayBalanced) {
   Object* o = Object::Create("O");
-  auto* a = o->AddComponent<Actor>();
+  auto* a = o->AddComponent<RuleActor>();
   o->SetActive(false);
   a->SetEnabled(false);
   o->SetActive(true);
@@ -126,15 +126,15 @@ TEST_F(SceneRules, EnablePairsStayBalanced) {
 
 TEST_F(SceneRules, EventListsReachInactiveAndDisabledButSkipDestroyed) {
   Object* caller = Object::Create("Caller");
-  auto* list = caller->AddComponent<Actor>();
+  auto* list = caller->AddComponent<RuleActor>();
   Object* off = Object::Create("Off");
-  auto* offActor = off->AddComponent<Actor>();
+  auto* offActor = off->AddComponent<RuleActor>();
   off->SetActive(false);
   Object* disabled = Object::Create("Disabled");
-  auto* disabledActor = disabled->AddComponent<Actor>();
+  auto* disabledActor = disabled->AddComponent<RuleActor>();
   disabledActor->SetEnabled(false);
   Object* doomed = Object::Create("Doomed");
-  auto* doomedActor = doomed->AddComponent<Actor>();
+  auto* doomedActor = doomed->AddComponent<RuleActor>();
   for (Component* t : std::vector<Component*>{offActor, disabledActor, doomedActor})
     list->onCall.AddCall(CallOf(t, "Hit"));
   Object::Destroy(doomed);  // marked now, freed at the end of the frame
@@ -145,7 +145,7 @@ TEST_F(SceneRules, EventListsReachInactiveAndDisabledButSkipDestroyed) {
 
 TEST_F(SceneRules, AListMayChangeWhileItRuns) {
   Object* o = Object::Create("O");
-  auto* a = o->AddComponent<Actor>();
+  auto* a = o->AddComponent<RuleActor>();
   a->onCall.AddCall(CallOf(a, "AddAnother"));
   a->onCall.AddCall(CallOf(a, "Hit"));
   lines.clear();
@@ -156,7 +156,7 @@ TEST_F(SceneRules, AListMayChangeWhileItRuns) {
 
 TEST_F(SceneRules, FixedAndPassedOnArguments) {
   Object* o = Object::Create("O");
-  auto* a = o->AddComponent<Actor>();
+  auto* a = o->AddComponent<RuleActor>();
   a->onNumber.AddCall(CallOf(a, "Number", {std::any(5)}));
   a->onNumber.AddCall(CallOf(a, "Number", {}, true));
   lines.clear();
@@ -166,7 +166,7 @@ TEST_F(SceneRules, FixedAndPassedOnArguments) {
 
 TEST_F(SceneRules, ListenersEndWithTheirOwner) {
   Object* o = Object::Create("O");
-  auto* a = o->AddComponent<Actor>();
+  auto* a = o->AddComponent<RuleActor>();
   Object* listener = Object::Create("L");
   int heard = 0;
   a->onCall.AddListener(listener, [&] { ++heard; });
@@ -185,19 +185,19 @@ TEST_F(SceneRules, AThrowingUpdateIsLoggedWithItsPathAndTheFrameGoesOn) {
       false);
   Object* p = Object::Create("Stage");
   Object* c = Object::Create("Robin", p);
-  c->AddComponent<Actor>()->throwInUpdate = true;
-  Object::Create("Other")->AddComponent<Actor>();
+  c->AddComponent<RuleActor>()->throwInUpdate = true;
+  Object::Create("Other")->AddComponent<RuleActor>();
   app.Frame(0.02);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "Stage/Robin:Actor: boom");
+  EXPECT_EQ(errors[0], "Stage/Robin:RuleActor: boom");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Other.Start"), 1);
 }
 
 TEST_F(SceneRules, MessagesReachDisabledComponentsAndAncestors) {
   Object* p = Object::Create("P");
-  p->AddComponent<Actor>()->SetEnabled(false);
+  p->AddComponent<RuleActor>()->SetEnabled(false);
   Object* c = Object::Create("C", p);
-  c->AddComponent<Actor>();
+  c->AddComponent<RuleActor>();
   lines.clear();
   EXPECT_EQ(c->SendMessageUpwards("Hit"), 2);
   EXPECT_EQ(lines, (std::vector<std::string>{"C.Hit", "P.Hit"}));
@@ -207,11 +207,11 @@ TEST_F(SceneRules, MessagesReachDisabledComponentsAndAncestors) {
 TEST_F(SceneRules, CopyKeepsOutsideReferencesAndCopiesDisabledState) {
   Object* outside = Object::Create("Outside");
   Object* t = Object::CreateDetached("Template");
-  auto* a = t->AddComponent<Actor>();
+  auto* a = t->AddComponent<RuleActor>();
   a->deactivateOnEnable = outside;
   a->SetEnabled(false);
   Object* copy = Object::Copy(*t);
-  auto* ca = copy->GetComponent<Actor>();
+  auto* ca = copy->GetComponent<RuleActor>();
   EXPECT_EQ(ca->deactivateOnEnable.get(), outside);
   EXPECT_FALSE(ca->enabled());
   EXPECT_TRUE(copy->ActiveInHierarchy());

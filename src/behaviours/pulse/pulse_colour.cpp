@@ -1,0 +1,96 @@
+#include "behaviours/pulse/pulse_colour.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/app.h"
+#include "engine/tween/tween.h"
+
+namespace kavel {
+
+namespace {
+// Fades the alpha of anything with a `color` member to 0; `done` runs when it completes.
+template <class T>
+void FadeAlpha(T* target, float seconds, const Thing* owner, std::function<void()> done) {
+  Ref<T> ref(target);
+  tween::Fade(
+      target, [ref] { return ref ? ref->color : Color(0); },
+      [ref](Color c) {
+        if (ref) ref->color = c;
+      },
+      0, seconds)
+      .OnComplete(owner, std::move(done));
+}
+}  // namespace
+
+void PulseColour::FindTargets() {
+  spriteRenderer = GetComponent<SpriteRenderer>();
+  uiImage = GetComponent<ui::Image>();
+  textMesh = GetComponent<text::TextMesh>();
+  textMeshUI = GetComponent<ui::Text>();
+}
+
+void PulseColour::OnEnable() {
+  FindTargets();
+  fadeInUntil = clock::Time() + fadeInDuration;
+  Apply();
+}
+
+Color PulseColour::ColourAt(double now) const {
+  const bool fadingIn = now < fadeInUntil;
+  double position = 0;
+  if (!fadingIn) {
+    double cycles = now * frequency;
+    position = cycles - std::floor(cycles);
+  }
+  Color c = gradient.Evaluate(static_cast<float>(position));
+  if (fadingIn) {
+    double r = fadeInDuration > 0 ? (fadeInUntil - now) / fadeInDuration : 1.0;
+    c.w *= static_cast<float>(1 - std::min(r, 1.0));
+  }
+  return c;
+}
+
+void PulseColour::Apply() {
+  const Color c = ColourAt(clock::Time());
+  if (auto* r = spriteRenderer.get()) r->color = c;
+  if (auto* i = uiImage.get()) i->color = c;
+  if (auto* t = textMesh.get()) t->color = c;
+  if (auto* t = textMeshUI.get()) t->color = c;
+}
+
+void PulseColour::FadeOut() { Fade(false); }
+void PulseColour::FadeOutAndDeactivate() { Fade(true); }
+
+void PulseColour::Fade(bool deactivate) {
+  if (!spriteRenderer && !textMesh && !uiImage) FindTargets();
+  Ref<PulseColour> self(this);
+  auto done = [self, deactivate] {
+    if (self) self->FadeDone(deactivate);
+  };
+  if (auto* r = spriteRenderer.get()) FadeAlpha(r, fadeInDuration, this, done);
+  if (auto* t = textMesh.get()) FadeAlpha(t, fadeInDuration, this, done);
+  if (auto* t = textMeshUI.get()) FadeAlpha(t, fadeInDuration, this, done);
+  if (auto* i = uiImage.get()) FadeAlpha(i, fadeInDuration, this, done);
+  SetEnabled(false);
+}
+
+void PulseColour::FadeDone(bool deactivate) {
+  if (!deactivate) return;
+  if (!CancelFadeOut) {
+    object().SetActive(false);
+    SetEnabled(true);
+  }
+  CancelFadeOut = false;
+}
+
+KAVEL_COMPONENT(PulseColour) {
+  FIELD(gradient);
+  FIELD(frequency);
+  FIELD(fadeInDuration);
+  FIELD(CancelFadeOut);
+  OPERATION(FadeOut);
+  OPERATION(FadeOutAndDeactivate);
+}
+
+}  // namespace kavel
