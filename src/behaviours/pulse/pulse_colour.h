@@ -1,5 +1,5 @@
 #pragma once
-// Makes a sprite, a canvas image or a text glow (Part 1.117): while enabled it cycles its object's colour
+// Makes a sprite, a canvas image or a text glow: while enabled it cycles its object's colour
 // through a gradient, fading in whenever it is enabled, and it can fade the object out and deactivate it.
 #include "engine/data/gradient.h"
 #include "engine/render/sprite_renderer.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "behaviours/pulse/pulse_colour.h"
+#include "core/actors/avatar_sounds.h"
 #include "core/actors/character_controller.h"
 #include "core/actors/entity.h"
 #include "core/actors/puzzle_walk_override.h"
@@ -186,6 +187,7 @@ void AvatarInputController::TapListener(const Finger& finger) {
   }
   PuzzleWalkOverride::currentPuzzle->Reset();
   *PuzzleWalkOverride::PuzzleOverRideActivated = false;
+  if (AvatarSounds* sounds = AvatarSounds::Current()) sounds->PlayWalkSound();
   SendAvatarTo(finger.screenPosition);
 }
 
@@ -226,6 +228,7 @@ void AvatarInputController::SendAvatarTo(glm::vec2 screenPosition) {
     if (!entity->object().CompareTag(kPlayerTag)) {
       oldEntity = ref;
       entity->ShowMyHighlight();
+      if (AvatarSounds* sounds = AvatarSounds::Current()) sounds->PlayInteractionSound();
     }
     WalkTo(target, false, 1, true);
     return;
@@ -322,8 +325,9 @@ void AvatarInputController::RecalculateWalkRoute() {
 void AvatarInputController::UpdateWalking(WalkSpline& tracer, double value) {
   Spline* s = tracer.spline.get();
   if (!s) return;
-  // TODO(Part 1.111): hand the percent to the SplineCallbacks of the walked spline (onExit of the old
-  // spline's first callback, onEnter of the new one's, SetSplineParameter on each).
+  // Camera zones and colour timelines will hook in here: hand the percent to the spline callbacks of the
+  // walked spline (onExit of the old spline's first callback, onEnter of the new one's, then each one's
+  // parameter).
   mCurrentSpline = s;
   mCurrentSplineValue = static_cast<float>(value);
   if (Object* avatar = character.get()) mLastPlayerPosition = avatar->transform().position();

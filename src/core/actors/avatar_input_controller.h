@@ -1,5 +1,5 @@
 #pragma once
-// The tap-to-walk controller of a stage's avatar (Part 1.105). A tap on a puzzle goes to the puzzle, a tap
+// The tap-to-walk controller of a stage's avatar. A tap on a puzzle goes to the puzzle, a tap
 // on an entity walks the avatar to it and then runs its tap action, any other tap walks the avatar to the
 // nearest point of a walk spline and shows the tap marker there. Taps do nothing while the walk-prevent
 // counter, a process-wide count that narration panels, stage transitions and puzzles raise and lower, is
@@ -72,7 +72,7 @@ class AvatarInputController : public Component {
   void OverRideWalkSpeed(float newSpeed) { walkSpeed = newSpeed; }
   void KeepInitialPosition();
   void DetermineInitialPosition();
-  /// Puts the avatar on a spawn point; the stage hub calls it on entry (Part 1.101).
+  /// Puts the avatar on a spawn point; the stage hub calls it on entry.
   void SetAvatarPosV2(const WalkDestination& spawnPoint, const WalkDestination* spawnTarget,
                       Object* entranceCamera);
   /// The entry walk: from the spawn point straight to the target, with taps refused until it ends.

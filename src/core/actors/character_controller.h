@@ -1,5 +1,5 @@
 #pragma once
-// Character facing (Part 1.112): the motion of a character's object becomes the animator parameters
+// Character facing: the motion of a character's object becomes the animator parameters
 // "SpeedX", "SpeedY" (one of eight 45-degree sectors, each -1, 0 or 1) and "IsWalking".
 #include <glm/glm.hpp>
 

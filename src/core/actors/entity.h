@@ -1,5 +1,5 @@
 #pragma once
-// Entities and actors (Part 1.104). An entity is a scene participant that can be found by a number, walked
+// Entities and actors. An entity is a scene participant that can be found by a number, walked
 // to, tapped and highlighted. An actor is an entity that moves by itself along the walk splines, or
 // straight when it is away from them, and tells its state machine by labels when a walk or move has ended.
 #include <glm/glm.hpp>

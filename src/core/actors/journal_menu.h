@@ -1,6 +1,6 @@
 #pragma once
-// The journal's corner button as the avatar sees it (Part 3.103 implements it). Core declares it so that
-// the avatar needs nothing of the journal.
+// The journal's corner button as the avatar sees it (the journal's button implements it). Core declares it so
+// that the avatar needs nothing of the journal.
 namespace kavel {
 
 class JournalMenu {

@@ -1,5 +1,5 @@
 #pragma once
-// Hold the walk-prevent counter up while enabled (Part 1.105). The two names are the same component.
+// Hold the walk-prevent counter up while enabled. The two names are the same component.
 #include "engine/scene/component.h"
 
 namespace kavel {

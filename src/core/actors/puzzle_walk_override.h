@@ -1,5 +1,5 @@
 #pragma once
-// Puzzle objects that a tap goes to before the avatar's walk (Part 1.105).
+// Puzzle objects that a tap goes to before the avatar's walk.
 #include <functional>
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Depth sorting (Part 1.112): sorting groups whose draw order follows their position. The stage hub
+// Depth sorting: sorting groups whose draw order follows their position. The stage hub
 // collects them when one is enabled ("RefreshSortingGroups") and sorts them every frame with SortAll.
 #include <vector>
 

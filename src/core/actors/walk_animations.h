@@ -1,5 +1,5 @@
 #pragma once
-// Walk animation of puppet walkers and spline-scrubbed scene animations (Part 1.112).
+// Walk animation of puppet walkers and spline-scrubbed scene animations.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

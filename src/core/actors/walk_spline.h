@@ -1,5 +1,5 @@
 #pragma once
-// Walks along the walk splines of a stage (Part 1.103). Walk splines are splines on objects tagged
+// Walks along the walk splines of a stage. Walk splines are splines on objects tagged
 // "WalkRoute" that meet at junction nodes. RouteFinder finds a route through that network, WalkSpline follows
 // it and switches splines at its junctions, NearestPointToSpline finds the point of a spline for a tap.
 #include <glm/glm.hpp>

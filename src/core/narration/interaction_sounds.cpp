@@ -69,6 +69,7 @@ void InteractionSounds::Awake() {
     return;
   }
   *instance = Ref<InteractionSounds>(this);
+  AvatarSounds::SetCurrent(this);
 }
 
 void InteractionSounds::OnEnable() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/actors/avatar_sounds.h"
 #include "engine/scene/app_static.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
@@ -43,7 +44,7 @@ class PlayAudio : public Component {
 
 /// The single holder of the sounds of tapping things, walking and the narration panels. A second one
 /// destroys its own object. Not kept across stage changes: each stage brings its own.
-class InteractionSounds : public Component {
+class InteractionSounds : public Component, public AvatarSounds {
  public:
   Ref<AudioSource> entityInteractionSound;
   Ref<AudioSource> startNarrationSound;
@@ -53,8 +54,8 @@ class InteractionSounds : public Component {
   /// The instance, or null.
   static InteractionSounds* Instance() { return instance->get(); }
 
-  void PlayWalkSound();
-  void PlayInteractionSound();
+  void PlayWalkSound() override;
+  void PlayInteractionSound() override;
   void PlayStartNarrationSound();
   void PlayAdvanceNarrationSound();
   void PlayCompleteNarrationSound();
