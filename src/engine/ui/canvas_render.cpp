@@ -18,7 +18,9 @@ class ToRenderer final : public CanvasDrawer {
     r.transform = d.localToScreen;
     r.tint = d.tint;
     r.screenSpace = true;
-    if (d.texture.atlas) {
+    if (d.texture.texture) {
+      r.texture = d.texture.texture;
+    } else if (d.texture.atlas) {
       r.texture = text::AtlasTexture(*d.texture.atlas);
       r.material = text::TextMaterial();
     } else if (!d.texture.sprite.empty()) {

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 
 namespace kavel::text {
 class GlyphAtlas;
+}
+namespace kavel::render {
+class Texture;
 }
 
 namespace kavel::ui {
@@ -21,6 +25,8 @@ class RectTransform;
 struct CanvasTexture {
   std::string sprite;                       ///< empty: none
   const text::GlyphAtlas* atlas = nullptr;  ///< set for text: an 8-bit distance field
+  /// Set by graphics that hold their picture themselves (particles): drawn as it is, before any sprite.
+  std::shared_ptr<render::Texture> texture;
 };
 
 /// Geometry in the element's local space, canvas units; three indices per triangle.

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include "engine/camera/camera.h"
+#include "engine/data/yaml.h"
+#include "engine/particles/particle_system.h"
+#include "engine/platform/events.h"
+#include "engine/platform/window.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/app.h"
+#include "engine/scene/object.h"
+#include "engine/ui/canvas.h"
+
+namespace kavel {
+namespace {
+
+/// A headless App and a particle system that does nothing until told: no rate, no gravity, long lives.
+class ParticleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetScreenSize({1280, 720});
+    Fresh();
+  }
+  /// Starts the game anew, for each row of a table.
+  void Fresh() {
+    app.reset();
+    app = std::make_unique<App>();
+  }
+  ParticleSystem* Make(const char* name = "Sparks", Object* parent = nullptr) {
+    Object* o = Object::Create(name, parent);
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->rateOverTime = 0;
+    ps->startLifetime = 100;
+    return ps;
+  }
+  /// Runs frames of 1/fps seconds for `seconds` of game time.
+  void Run(double seconds, int fps) {
+    int frames = static_cast<int>(std::lround(seconds * fps));
+    for (int i = 0; i < frames; ++i) app->Frame(1.0 / fps);
+  }
+  std::unique_ptr<App> app;
+};
+
+TEST_F(ParticleTest, BurstsAndEmitMakeExactlyTheirCountUpToTheLimit) {
+  ParticleSystem* ps = Make();
+  ps->bursts = {ParticleBurst{}, ParticleBurst{}};
+  ps->bursts[0].count = 30;
+  ps->bursts[1].time = 0.5f;  // three repeats of 4, 0.1 s apart
+  ps->bursts[1].count = 4;
+  ps->bursts[1].cycles = 3;
+  ps->bursts[1].interval = 0.1f;
+  ps->Play();
+  EXPECT_EQ(ps->particleCount(), 0);  // the simulation makes them, in the next frame
+  app->Frame(1.0 / 60);
+  EXPECT_EQ(ps->particleCount(), 30);
+  Run(0.55, 60);
+  EXPECT_EQ(ps->particleCount(), 34);
+  Run(0.3, 60);
+  EXPECT_EQ(ps->particleCount(), 42);
+  ps->Emit(7);
+  EXPECT_EQ(ps->particleCount(), 49);
+  ps->maxParticles = 50;
+  ps->Emit(5);
+  EXPECT_EQ(ps->particleCount(), 50);
+  ps->Clear();
+  EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(ParticleTest, EmissionOverTimeGivesTheSameCountAtAnyFrameRate) {
+  struct Case {
+    float rate, speed, seconds;
+    int expected;
+  };
+  for (Case c : {Case{37, 1, 2, 74}, Case{10, 0.5f, 3, 15}, Case{3.3f, 1, 10, 33}}) {
+    for (int fps : {30, 120, 47}) {
+      SCOPED_TRACE(testing::Message() << c.rate << "/s at speed " << c.speed << ", " << fps << " fps");
+      Fresh();
+      ParticleSystem* ps = Make();
+      ps->rateOverTime = c.rate;
+      ps->simulationSpeed = c.speed;
+      ps->duration = 1.3f;  // loops across cycle ends
+      ps->Play();
+      Run(c.seconds, fps);
+      EXPECT_NEAR(ps->particleCount(), c.expected, 1);
+    }
+  }
+}
+
+TEST_F(ParticleTest, StoppedFiresOnceAfterTheLastParticleDies) {
+  struct Case {
+    const char* how;
+    ParticleStopAction action;
+  };
+  for (Case c : {Case{"runs out", ParticleStopAction::None}, Case{"stop", ParticleStopAction::Disable},
+                 Case{"stop and clear", ParticleStopAction::Destroy}}) {
+    SCOPED_TRACE(c.how);
+    Fresh();
+    ParticleSystem* ps = Make();
+    Ref<Object> owner = &ps->object();
+    ps->startLifetime = RandomFloat(0.4f, 0.5f);
+    ps->rateOverTime = 20;
+    ps->stopAction = c.action;
+    std::string how = c.how;
+    ps->looping = how != "runs out";
+    ps->duration = 1;
+    int fired = 0;
+    double firedAt = 0;
+    ps->stopped.AddListener(ps, [&] {
+      ++fired;
+      firedAt = clock::Time();
+    });
+    ps->Play();
+    Run(1, 60);
+    EXPECT_GT(ps->particleCount(), 0);
+    if (how == "stop") ps->Stop();
+    if (how == "stop and clear") ps->StopAndClear();
+    double stoppedAt = clock::Time();
+    double lastDeath = stoppedAt + 0.5;
+    Run(0.2, 60);
+    if (how != "stop and clear") {
+      EXPECT_EQ(fired, 0);
+      EXPECT_TRUE(ps->isPlaying());
+    }
+    Run(2, 60);
+    EXPECT_EQ(fired, 1);
+    if (how != "stop and clear") {
+      EXPECT_GE(firedAt, lastDeath - 0.1);
+      EXPECT_LE(firedAt, lastDeath + 0.02);
+    }
+    switch (c.action) {
+      case ParticleStopAction::None:
+        EXPECT_TRUE(ps->isStopped());
+        EXPECT_TRUE(owner->ActiveSelf());
+        break;
+      case ParticleStopAction::Disable:
+        EXPECT_FALSE(owner->ActiveSelf());
+        break;
+      case ParticleStopAction::Destroy:
+        EXPECT_FALSE(owner);
+        break;
+    }
+  }
+}
+
+TEST_F(ParticleTest, ParticlesMoveInTheirSimulationSpaceAndColourOverTheirLives) {
+  for (ParticleSpace space : {ParticleSpace::Local, ParticleSpace::World}) {
+    SCOPED_TRACE(space == ParticleSpace::Local ? "local" : "world");
+    Fresh();
+    ParticleSystem* ps = Make();
+    ps->transform().SetPosition(glm::vec3(3, 0, 0));
+    ps->simulationSpace = space;
+    ps->shape = ParticleShape::Edge;
+    ps->radius = 0;
+    ps->startSpeed = 2;
+    ps->startLifetime = 4;
+    ps->gravityModifier = 0.5f;
+    ps->startColor = RandomColor({1, 0, 0, 1});
+    ps->colorOverLifetime = Gradient({{0, glm::vec3(1)}, {1, glm::vec3(0)}}, {{0, 1}, {1, 0}});
+    ps->Emit(1);
+    Run(1, 30);
+    ps->transform().SetPosition(glm::vec3(5, 0, 0));
+    ASSERT_EQ(ps->particles().size(), 1u);
+    const Particle& p = ps->particles()[0];
+    // Up at 2 per second, falling at half of 9.81 per second squared: 2 - 0.5 * 4.905 after a second.
+    float y = 2 - 0.5f * 0.5f * 9.81f;
+    glm::vec3 expected(space == ParticleSpace::Local ? 5 : 3, y, 0);
+    glm::vec3 at = ps->WorldPosition(p);
+    EXPECT_NEAR(at.x, expected.x, 1e-4);
+    EXPECT_NEAR(at.y, expected.y, 1e-4);
+    EXPECT_NEAR(p.normalizedAge(), 0.25f, 1e-4);
+    EXPECT_NEAR(p.color.x, 0.75f, 1e-3);  // red times a quarter of the way from white to black
+    EXPECT_NEAR(p.color.y, 0, 1e-3);
+    EXPECT_NEAR(p.color.w, 0.75f, 1e-3);
+  }
+}
+
+TEST_F(ParticleTest, StartValuesPickBetweenTheirPair) {
+  ParticleSystem* ps = Make();
+  ps->startSize = RandomFloat(1, 2);
+  ps->startColor = RandomColor({1, 0, 0, 1}, {0, 0, 1, 1});
+  ps->Emit(200);
+  float lo = 10, hi = 0;
+  for (const Particle& p : ps->particles()) {
+    lo = std::min(lo, p.startSize);
+    hi = std::max(hi, p.startSize);
+    EXPECT_NEAR(p.startColor.x + p.startColor.z, 1, 1e-5);  // a blend of the two, never another colour
+  }
+  EXPECT_GE(lo, 1);
+  EXPECT_LE(hi, 2);
+  EXPECT_LT(lo, 1.1f);
+  EXPECT_GT(hi, 1.9f);
+}
+
+/// Collects load faults; nothing else of loading is needed for a value.
+class FaultList final : public LoadContext {
+ public:
+  void Error(const Node&, std::string message) override { faults.push_back(std::move(message)); }
+  void ResolveObject(const Node&, std::string, std::function<void(Object&)>) override {}
+  void Later(std::function<void()>) override {}
+  std::shared_ptr<void> LoadAsset(const Node&, std::type_index, std::string_view) override { return nullptr; }
+  Object* Current() const override { return nullptr; }
+  std::vector<std::string> faults;
+};
+
+TEST(ParticleData, StartValuesLoadAsAConstantOrAPair) {
+  struct Case {
+    const char* yaml;
+    RandomFloat size;
+    RandomColor color;
+    bool fault;
+  };
+  const Color white{1}, red{1, 0, 0, 1}, clearBlue{0, 0, 1, 0};
+  for (const Case& c : {
+           Case{"{size: 2, color: \"#ff0000\"}", {2}, {red}, false},
+           Case{"{size: [1, 3], color: [\"#ff0000\", \"#0000ff00\"]}", {1, 3}, {red, clearBlue}, false},
+           Case{"{size: 1.5, color: [1, 0, 0, 1]}", {1.5f}, {red}, false},  // four numbers: one colour
+           Case{"{size: [1, 2, 3], color: \"#ffffff\"}", {0}, {white}, true},
+       }) {
+    SCOPED_TRACE(c.yaml);
+    YamlResult r = ParseYaml(c.yaml, "stages/sparks.yaml");
+    ASSERT_TRUE(r.root) << r.error;
+    FaultList ctx;
+    RandomFloat size;
+    RandomColor color;
+    for (auto& [key, value] : r.root->Entries()) {
+      if (key == "size") FieldTraits<RandomFloat>::Load(value, size, ctx);
+      if (key == "color") FieldTraits<RandomColor>::Load(value, color, ctx);
+    }
+    EXPECT_EQ(!ctx.faults.empty(), c.fault) << (ctx.faults.empty() ? "" : ctx.faults[0]);
+    if (c.fault) continue;
+    EXPECT_EQ(size, c.size);
+    EXPECT_EQ(color, c.color);
+  }
+}
+
+class ParticleOffscreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::WindowOptions o;
+    o.video = platform::Video::Offscreen;
+    o.size = {160, 90};
+    std::string error;
+    window = platform::Window::Open(o, error);
+    if (!window) GTEST_SKIP() << "no offscreen GL: " << error;
+    app = std::make_unique<App>();
+    platform::SetScreenSize(window->size());
+    Object* camObj = Object::Create("Camera");
+    camObj->transform().SetPosition(glm::vec3(0, 0, -10));
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->orthographicSize = 4.5f;  // 10 pixels a unit; world (x, y) is pixel (80 + 10x, 45 + 10y)
+    cam->backgroundColor = {0, 0, 0, 1};
+  }
+  void TearDown() override {
+    app.reset();
+    window.reset();
+  }
+  static glm::ivec4 At(const render::Image& im, int x, int y) {
+    const uint8_t* p = &im.pixels[(size_t(y) * im.width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  ParticleSystem* Dots(const char* name, Color color, float size, Object* parent = nullptr) {
+    Object* o = Object::Create(name, parent);
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->shape = ParticleShape::Point;
+    ps->startSpeed = 0;
+    ps->startSize = size;
+    ps->startColor = RandomColor(color);
+    return ps;
+  }
+  std::unique_ptr<platform::Window> window;
+  std::unique_ptr<App> app;
+};
+
+TEST_F(ParticleOffscreenTest, ParticlesDrawAsOneBatchInTheWorldAndInsideACanvas) {
+  ParticleSystem* red = Dots("Red", {1, 0, 0, 1}, 3);
+  red->transform().SetPosition(glm::vec3(-3, 0, 0));
+  red->Emit(40);  // all at one spot: the soft dot's middle is opaque
+  app->Frame(1.0 / 60);
+  render::Image im = render::Renderers().ReadPixels();
+  ASSERT_EQ(im.width, 160);
+  EXPECT_EQ(render::Renderers().stats().drawCalls, 1);
+  EXPECT_EQ(At(im, 50, 45), glm::ivec4(255, 0, 0, 255));
+  EXPECT_EQ(At(im, 80, 45), glm::ivec4(0, 0, 0, 255));
+  glm::ivec4 rim = At(im, 50 + 13, 45);  // near the dot's edge it fades
+  EXPECT_GT(rim.x, 0);
+  EXPECT_LT(rim.x, 200);
+
+  // Inside a canvas, positions and sizes are canvas units (pixels here), around the canvas's middle.
+  Object* canvas = Object::Create("Canvas");
+  canvas->AddComponent<ui::Canvas>();
+  ParticleSystem* green = Dots("Green", {0, 1, 0, 1}, 12, canvas);
+  green->transform().SetLocalPosition(glm::vec3(30, 20, 0));
+  green->Emit(10);
+  app->Frame(1.0 / 60);
+  im = render::Renderers().ReadPixels();
+  EXPECT_EQ(At(im, 80 + 30, 45 + 20), glm::ivec4(0, 255, 0, 255));
+  EXPECT_EQ(At(im, 50, 45), glm::ivec4(255, 0, 0, 255));
+  EXPECT_EQ(render::Renderers().stats().drawCalls, 2);
+}
+
+}  // namespace
+}  // namespace kavel
