@@ -343,6 +343,7 @@ KAVEL_COMPONENT(WalkSpline) {
   FIELD(scaleTo);
   FIELD(walkAnimations);
   FIELD(animateByWalking);
+  FIELD(onUpdate);
 }
 
 }  // namespace kavel

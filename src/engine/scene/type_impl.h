@@ -218,6 +218,17 @@ struct FieldTraits<float> {
   static void Set(float& v, int, float f) { v = f; }
 };
 template <>
+struct FieldTraits<double> {
+  static std::string Name() { return "double"; }
+  static void Load(const Node& n, double& v, LoadContext& ctx) {
+    float f = static_cast<float>(v);
+    if (detail::ParseFloat(n, f, ctx)) v = f;
+  }
+  static constexpr int kChannels = 1;
+  static float Get(const double& v, int) { return static_cast<float>(v); }
+  static void Set(double& v, int, float f) { v = f; }
+};
+template <>
 struct FieldTraits<std::string> {
   static std::string Name() { return "string"; }
   static void Load(const Node& n, std::string& v, LoadContext& ctx);
