@@ -415,11 +415,11 @@ TEST_P(LetterboxTest, HeightsFollowTheScreenShapeAndASecondPairRemovesItself) {
     EXPECT_FLOAT_EQ(bars->LetterboxHeight(), k.letterbox);
     EXPECT_FLOAT_EQ(bars->BlinkHeight(), k.blink);
   }
-  Object* second = Object::Create("Second");
+  Ref<Object> second(Object::Create("Second"));
   second->AddComponent<Letterboxing>();
   Frames(1);
   EXPECT_EQ(Letterboxing::Instance(), bars);
-  EXPECT_TRUE(second->IsDestroyed() || !app.FindObject("Second"));
+  EXPECT_TRUE(!second || second->IsDestroyed());
 }
 
 TEST_P(LetterboxTest, KeyThreeSlidesTheLetterboxInAndKeyFourOut) {
@@ -471,13 +471,13 @@ TEST(NarrationExitHints, APoolLendsHintsToExitsAndTakesBackTheLatest) {
 
     // Tidying up takes back the hints of exits that went inactive, and forgets those that are gone.
     Object* east = Object::Create("EastExit");
-    Object* north = Object::Create("NorthExit");
+    Ref<Object> north(Object::Create("NorthExit"));
     pool->Spawn(east);
-    pool->Spawn(north);
+    pool->Spawn(north.get());
     pool->Spawn(exit);
     EXPECT_EQ(log::WarningCount(), warnings + 2);  // the pool ran dry
     east->SetActive(false);
-    Object::DestroyImmediate(north);
+    Object::DestroyImmediate(north.get());
     pool->TidyUp();
     EXPECT_EQ(pool->FreeCount(), 1);
     pool->Despawn(north);
