@@ -15,6 +15,7 @@ namespace {
 bool g_graphics = false;
 uint64_t g_generation = 0;
 AppStatic<int> g_targetFrameRate(0);
+AppStatic<bool> g_deviceMuted(false);
 
 }  // namespace
 
@@ -72,11 +73,14 @@ void SetTargetFrameRate(int framesPerSecond) {
 bool HasGraphics() { return g_graphics; }
 uint64_t GraphicsGeneration() { return g_generation; }
 
+bool DeviceMuted() { return *g_deviceMuted; }
+
 namespace detail {
 void SetGraphics(bool present) {
   if (present) ++g_generation;
   g_graphics = present;
 }
+void SetDeviceMuted(bool muted) { *g_deviceMuted = muted; }
 }  // namespace detail
 
 }  // namespace kavel::platform

@@ -1,6 +1,6 @@
 #pragma once
 // Application services: where the app keeps its files, opening a web address, quitting, the frame rate,
-// and whether there is a graphics context to draw with.
+// whether there is a graphics context to draw with, and whether the device's sound is muted.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,8 +29,14 @@ bool HasGraphics();
 /// Counts the contexts made in this process, so that cached GPU objects of an older one are remade.
 uint64_t GraphicsGeneration();
 
+/// Whether the device itself is set to silence (a phone's silent mode). A desktop has no such setting,
+/// so there it reads false unless a port or a test has set it.
+bool DeviceMuted();
+
 namespace detail {
 void SetGraphics(bool present);
-}
+/// What DeviceMuted reports from now on (a port with a silent mode, or a test). Reset by every App.
+void SetDeviceMuted(bool muted);
+}  // namespace detail
 
 }  // namespace kavel::platform
