@@ -7,6 +7,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/data/data_folder.h"
+#include "engine/data/scenes.h"
 #include "engine/platform/events.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
@@ -60,6 +61,8 @@ void Player::Wait(double seconds) {
 }
 
 bool Player::WaitFor(const std::function<bool()>& seen, double seconds, const std::string& what) {
+  // Nothing is on the screen before the first frame is laid out and drawn.
+  if (app_.clock().frameCount == 0) Frames(1);
   double until = app_.clock().time + seconds;
   while (!Failed()) {
     if (seen()) {
@@ -164,6 +167,12 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
     }
     kavel::App app;
     kavel::dev::Player player(app, options, window.get());
+    // The walk starts where the game does, on the first scene.
+    std::vector<std::string> scenes = kavel::SceneList();
+    if (scenes.empty() || !kavel::LoadScene(scenes.front(), kavel::SceneMode::Replace)) {
+      fmt::print(stderr, "walk {}: the first scene could not be opened\n", name);
+      return 1;
+    }
     it->second(player);
     if (player.Failed()) {
       fmt::print(stderr, "walk {} failed: {}\n", name, player.Failure());
