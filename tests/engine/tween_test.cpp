@@ -327,3 +327,21 @@ TEST_F(TweenTest, AuthoredTweenPlaysOnEnableAndRestartsFromWhereItBegan) {
 
 }  // namespace
 }  // namespace kavel
+
+namespace kavel {
+namespace {
+// A sequence that ends leaves each child exactly on its end value, whatever the frame rate: sums of frame
+// steps can otherwise leave the last child a hair short.
+TEST(TweenSequenceEnd, ChildrenLandExactlyOnTheirEnds) {
+  for (float dt : {1.f / 30, 1.f / 60, 1.f / 120, 0.0173f}) {
+    App app;
+    Object* o = Object::Create("Bar");
+    o->transform().SetLocalPosition(glm::vec3(0, 86.4f, 0));
+    Sequence s = tween::MakeSequence();
+    s.Append(tween::MoveLocal(*o, {0, 360, 0}, 0.2f)).Append(tween::MoveLocal(*o, {0, 86.4f, 0}, 0.2f));
+    for (int i = 0; i < 60; ++i) app.Frame(dt);
+    EXPECT_EQ(o->transform().localPosition().y, 86.4f) << "at a frame time of " << dt;
+  }
+}
+}  // namespace
+}  // namespace kavel

@@ -378,7 +378,7 @@ void TweenSystem::Apply(uint32_t i, Thing* target, int loop, float frac) {
   Hot& h = hot_[i];
   float p = LoopPosition(h, loop, frac);
   if (h.kind == Kind::Progress) {
-    float v = h.start.x + (h.end.x - h.start.x) * p;
+    float v = p == 1 ? h.end.x : h.start.x + (h.end.x - h.start.x) * p;
     if (cold_[i].progress) cold_[i].progress(v);
     return;
   }
@@ -397,7 +397,8 @@ void TweenSystem::Apply(uint32_t i, Thing* target, int loop, float frac) {
     glm::vec3 b = k >= static_cast<int>(pts.size()) ? glm::vec3(0) : pts[k];
     v = h.start + glm::vec4(glm::mix(a, b, x - static_cast<float>(k)), 0);
   } else {
-    v = h.start + (h.end - h.start) * p;
+    // At the end, the end itself: start + (end - start) * 1 is not always end in floats.
+    v = p == 1 ? h.end : h.start + (h.end - h.start) * p;
     if (h.loopType == LoopType::Incremental && loop > 0) v += (h.end - h.start) * static_cast<float>(loop);
   }
   // Object kinds were made with an Object as their target; the others may target any thing.
@@ -499,6 +500,10 @@ bool TweenSystem::Goto(uint32_t i, float elapsed) {
 
 // Moves a sequence within one loop to position `to` (seconds; -1: before everything). Forwards, children
 // play in order and callbacks fire as their time is passed; backwards, children rewind in reverse order.
+namespace {
+constexpr float kEndSnap = 1e-4f;  ///< seconds
+}  // namespace
+
 void TweenSystem::SequenceMove(uint32_t i, float to, bool callbacks) {
   float from = hot_[i].seqPos;
   if (to == from) return;
@@ -518,7 +523,11 @@ void TweenSystem::SequenceMove(uint32_t i, float to, bool callbacks) {
       if (!c.alive || c.generation != ch.generation || ch.at > to) continue;
       float span = c.delay + c.duration * std::max(1, c.loops);
       if (c.started && from - ch.at >= span) continue;  // already at its end
-      Goto(ch.index, to - ch.at);
+      // Sums of frame steps can leave a child a hair short of its end when the sequence ends: that
+      // close is the end, or it would stop just shy of its end value.
+      float local = to - ch.at;
+      if (local < span && span - local < kEndSnap) local = span;
+      Goto(ch.index, local);
     }
   } else {
     for (size_t k = n; k-- > 0;) {
