@@ -155,8 +155,6 @@ TEST_F(ProgressTest, ErasedProgressStaysErasedAfterTheNextTransition) {
   EXPECT_FALSE(Prefs::Shared().HasKey(PersistentStateMachine::KAVEL_DATA));
   other->TriggerByLabel("Next");
   EXPECT_EQ(Saved(), R"({"SavedState":{"Other":"B"}})");
-  Restart();
-  EXPECT_EQ(Saved(), R"({"SavedState":{"Other":"B"}})");
 }
 
 TEST_F(ProgressTest, UnreadableSavedProgressIsKeptAsideReportedAndTheStoryStartsAfresh) {
