@@ -102,10 +102,10 @@ SectionsToShow SectionsToShow::Read() {
 void SectionsToShow::AddSection(std::string_view section) {
   auto started = std::chrono::steady_clock::now();
   SectionsToShow sections;
-  bool read = data::DataFolder::Exists(kFileName) &&
-              ReadDataFile(kFileName, [&sections](const std::string& text) {
-                return FromJson(text, sections);
-              }) == data::ReadOutcome::Ok;
+  bool read =
+      data::DataFolder::Exists(kFileName) && ReadDataFile(kFileName, [&sections](const std::string& text) {
+                                               return FromJson(text, sections);
+                                             }) == data::ReadOutcome::Ok;
   if (!read) {
     sections.SectionNames = {std::string(kFirstSection)};
     data::DataFolder::WriteText(kFileName, sections.ToJson());

@@ -1,7 +1,7 @@
 #include "core/progress/json_text.h"
 
-#include <cstdint>
 #include <fmt/format.h>
+#include <cstdint>
 
 namespace kavel::json {
 
@@ -99,10 +99,14 @@ class Parser {
     for (int k = 0; k < 4; ++k) {
       char h = s_[i_++];
       out <<= 4;
-      if (h >= '0' && h <= '9') out |= h - '0';
-      else if (h >= 'a' && h <= 'f') out |= h - 'a' + 10;
-      else if (h >= 'A' && h <= 'F') out |= h - 'A' + 10;
-      else return Fail("bad escape");
+      if (h >= '0' && h <= '9')
+        out |= h - '0';
+      else if (h >= 'a' && h <= 'f')
+        out |= h - 'a' + 10;
+      else if (h >= 'A' && h <= 'F')
+        out |= h - 'A' + 10;
+      else
+        return Fail("bad escape");
     }
     return true;
   }
@@ -140,14 +144,30 @@ class Parser {
       if (i_ >= s_.size()) return Fail("unterminated string");
       char e = s_[i_++];
       switch (e) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
         case 'u': {
           uint32_t cp = 0;
           if (!Hex4(cp)) return false;
@@ -163,7 +183,8 @@ class Parser {
           PutUtf8(out, cp);
           break;
         }
-        default: return Fail("bad escape");
+        default:
+          return Fail("bad escape");
       }
     }
   }
@@ -222,10 +243,16 @@ class Parser {
 
 void WriteTo(const Value& v, std::string& out) {
   switch (v.kind) {
-    case Value::Kind::Null: out += "null"; break;
+    case Value::Kind::Null:
+      out += "null";
+      break;
     case Value::Kind::Bool:
-    case Value::Kind::Number: out += v.text; break;
-    case Value::Kind::String: out += Quote(v.text); break;
+    case Value::Kind::Number:
+      out += v.text;
+      break;
+    case Value::Kind::String:
+      out += Quote(v.text);
+      break;
     case Value::Kind::Array: {
       out += '[';
       for (size_t k = 0; k < v.items.size(); ++k) {
@@ -263,16 +290,32 @@ std::string Quote(std::string_view s) {
   std::string out = "\"";
   for (char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-        else out += c;
+        if (static_cast<unsigned char>(c) < 0x20)
+          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        else
+          out += c;
     }
   }
   return out + "\"";
