@@ -159,9 +159,9 @@ TEST_F(ProgressTest, ErasedProgressStaysErasedAfterTheNextTransition) {
 
 TEST_F(ProgressTest, UnreadableSavedProgressIsKeptAsideReportedAndTheStoryStartsAfresh) {
   const std::string cases[] = {
-      "{\"SavedState\":{\"Chapter1\":\"B\"",      // cut short
-      "{\"SavedState\":[\"B\"]}",                 // the wrong shape
-      "{\"SavedState\":{\"Chapter1\":7}}",        // a value that is not a state id
+      "{\"SavedState\":{\"Chapter1\":\"B\"",  // cut short
+      "{\"SavedState\":[\"B\"]}",             // the wrong shape
+      "{\"SavedState\":{\"Chapter1\":7}}",    // a value that is not a state id
       "[1, 2, 3]",
   };
   for (const std::string& text : cases) {
@@ -206,8 +206,9 @@ TEST_F(ProgressTest, JournalFilesKeepTheirFormatAndDamagedOnesAreKeptAside) {
   UpdateAnimalName(names, "lion", "Sunny");
   UpdateAnimalName(names, "lion", "Goldie");
   UpdateAnimalName(names, "owl", "Hoot");
-  EXPECT_EQ(ReadFile("AnimalNames.json"),
-            R"({"AnimalNames":[{"AnimalType":"lion","AnimalName":"Goldie"},{"AnimalType":"owl","AnimalName":"Hoot"}]})");
+  EXPECT_EQ(
+      ReadFile("AnimalNames.json"),
+      R"({"AnimalNames":[{"AnimalType":"lion","AnimalName":"Goldie"},{"AnimalType":"owl","AnimalName":"Hoot"}]})");
   EXPECT_EQ(ReadFile("JournalSectionsToShow.json"), R"({"SectionNames":["DemoMenu","Animals"]})");
 
   SectionsToShow::AddSection("Seeds");
