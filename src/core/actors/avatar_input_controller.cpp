@@ -53,6 +53,8 @@ void AvatarInputController::OnEnable() {
     }
   }
   if (character && shouldDetermineInitialPosition) DetermineInitialPosition();
+  // The first enabling places the avatar at the exit it came in by; the stage hub above does that.
+  if (!hasEnteredScene) object().SendMessageUpwards("ScanTriggers");
   hasEnteredScene = true;
   if (auto buttons = App::Current().FindObjectsOfType<JournalMenu>(true); !buttons.empty())
     journalButton = buttons.front();

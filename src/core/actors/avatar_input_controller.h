@@ -59,6 +59,8 @@ class AvatarInputController : public Component {
   static AvatarInputController* Instance() { return instance->get(); }
   /// Set during the entry walk: exits passed then are not used.
   static bool IsEnteringFromPreviousLocation() { return *isEnteringFromPreviousLocation; }
+  /// Lets the exit under the avatar be used again although the entry walk has not ended.
+  static void ClearEnteringFromPreviousLocation() { *isEnteringFromPreviousLocation = false; }
   static Object* TargetSpriteObject() { return targetSprite->get(); }
   static const std::vector<Ref<Spline>>& WalkSplines() { return *mWalkSplines; }
 

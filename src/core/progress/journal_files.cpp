@@ -1,0 +1,133 @@
+#include "core/progress/journal_files.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/progress/json_text.h"
+#include "engine/data/data_folder.h"
+#include "engine/data/save_file.h"
+#include "engine/scene/log.h"
+
+namespace kavel {
+
+namespace {
+
+constexpr std::string_view kAnimalsSection = "Animals";
+
+/// Reads a data-folder file through `parse`; a refused file is moved aside (and reported) by the loader.
+data::ReadOutcome ReadDataFile(std::string_view name, const std::function<bool(const std::string&)>& parse) {
+  auto path = data::DataFolder::PathOf(name);
+  if (!path) return data::ReadOutcome::Missing;
+  return data::LoadFile(*path, parse);
+}
+
+}  // namespace
+
+std::string AnimalNamePairs::ToJson() const {
+  json::Value list = json::Value::Array();
+  for (const auto& a : AnimalNames) {
+    json::Value entry = json::Value::Object();
+    entry.members.emplace_back("AnimalType", json::Value::String(a.AnimalType));
+    entry.members.emplace_back("AnimalName", json::Value::String(a.AnimalName));
+    list.items.push_back(std::move(entry));
+  }
+  json::Value root = json::Value::Object();
+  root.members.emplace_back("AnimalNames", std::move(list));
+  return json::Write(root);
+}
+
+bool AnimalNamePairs::FromJson(std::string_view text, AnimalNamePairs& out) {
+  auto v = json::Parse(text);
+  if (!v || !v->Is(json::Value::Kind::Object)) return false;
+  const json::Value* list = v->Find("AnimalNames");
+  if (!list || !list->Is(json::Value::Kind::Array)) return false;
+  AnimalNamePairs read;
+  for (const json::Value& item : list->items) {
+    if (!item.Is(json::Value::Kind::Object)) return false;
+    const json::Value* type = item.Find("AnimalType");
+    const json::Value* name = item.Find("AnimalName");
+    if (!type || !name || !type->Is(json::Value::Kind::String) || !name->Is(json::Value::Kind::String))
+      return false;
+    read.AnimalNames.push_back({type->text, name->text});
+  }
+  out = std::move(read);
+  return true;
+}
+
+AnimalNamePairs AnimalNamePairs::Load() {
+  AnimalNamePairs names;
+  auto parse = [&names](const std::string& text) { return FromJson(text, names); };
+  if (!data::DataFolder::Exists(kFileName)) {
+    log::Info("Animal Naming Json Does Not Exist Copying Default");
+    data::DataFolder::WriteText(kFileName, kDefaultText);
+  }
+  if (ReadDataFile(kFileName, parse) == data::ReadOutcome::Damaged) {
+    // The damaged file has been moved aside; start again from the default, as on a first start.
+    names = {};
+    data::DataFolder::WriteText(kFileName, kDefaultText);
+  }
+  return names;
+}
+
+bool AnimalNamePairs::Save() const { return data::DataFolder::WriteText(kFileName, ToJson()); }
+
+std::string SectionsToShow::ToJson() const {
+  json::Value list = json::Value::Array();
+  for (const auto& s : SectionNames) list.items.push_back(json::Value::String(s));
+  json::Value root = json::Value::Object();
+  root.members.emplace_back("SectionNames", std::move(list));
+  return json::Write(root);
+}
+
+bool SectionsToShow::FromJson(std::string_view text, SectionsToShow& out) {
+  auto v = json::Parse(text);
+  if (!v || !v->Is(json::Value::Kind::Object)) return false;
+  const json::Value* list = v->Find("SectionNames");
+  if (!list || !list->Is(json::Value::Kind::Array)) return false;
+  SectionsToShow read;
+  for (const json::Value& item : list->items) {
+    if (!item.Is(json::Value::Kind::String)) return false;
+    read.SectionNames.push_back(item.text);
+  }
+  out = std::move(read);
+  return true;
+}
+
+SectionsToShow SectionsToShow::Read() {
+  SectionsToShow sections;
+  ReadDataFile(kFileName, [&sections](const std::string& text) { return FromJson(text, sections); });
+  return sections;
+}
+
+void SectionsToShow::AddSection(std::string_view section) {
+  auto started = std::chrono::steady_clock::now();
+  SectionsToShow sections;
+  bool read =
+      data::DataFolder::Exists(kFileName) && ReadDataFile(kFileName, [&sections](const std::string& text) {
+                                               return FromJson(text, sections);
+                                             }) == data::ReadOutcome::Ok;
+  if (!read) {
+    sections.SectionNames = {std::string(kFirstSection)};
+    data::DataFolder::WriteText(kFileName, sections.ToJson());
+  }
+  if (std::find(sections.SectionNames.begin(), sections.SectionNames.end(), section) ==
+      sections.SectionNames.end())
+    sections.SectionNames.emplace_back(section);
+  data::DataFolder::WriteText(kFileName, sections.ToJson());
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  log::Info("ManageEnabledPages.AddSection took {0} second(s)", seconds);
+}
+
+void UpdateAnimalName(AnimalNamePairs& names, std::string_view imageName, std::string_view animalName) {
+  names = AnimalNamePairs::Load();
+  auto it = std::find_if(names.AnimalNames.begin(), names.AnimalNames.end(),
+                         [&](const AnimalNames& a) { return a.AnimalType == imageName; });
+  if (it != names.AnimalNames.end())
+    it->AnimalName = animalName;
+  else
+    names.AnimalNames.push_back({std::string(imageName), std::string(animalName)});
+  names.Save();
+  SectionsToShow::AddSection(kAnimalsSection);
+}
+
+}  // namespace kavel
