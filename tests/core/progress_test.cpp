@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/progress/journal_files.h"
-#include "core/progress/json_text.h"
+#include "engine/data/json.h"
 #include "core/progress/persistent_state_machine.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/prefs.h"
@@ -230,7 +230,7 @@ TEST_F(ProgressTest, JournalFilesKeepTheirFormatAndDamagedOnesAreKeptAside) {
 TEST(ProgressJson, ParsesEscapesAndRefusesWhatIsNotOneValue) {
   auto v = json::Parse(R"( {"a" : ["x\u00e9\ud83d\ude00\n", 1.5e3, true, null], "b": {}} )");
   ASSERT_TRUE(v);
-  EXPECT_EQ(json::Write(*v), "{\"a\":[\"x\xc3\xa9\xf0\x9f\x98\x80\\n\",1.5e3,true,null],\"b\":{}}");
+  EXPECT_EQ(json::Write(*v), "{\"a\":[\"x\xc3\xa9\xf0\x9f\x98\x80\\n\",1500.0,true,null],\"b\":{}}");
   for (const char* bad : {"", "{", "{\"a\":1,}", "[1] 2", "\"\\ud800\"", "{\"a\" 1}", "nul", "01x"})
     EXPECT_FALSE(json::Parse(bad)) << bad;
   EXPECT_FALSE(json::Parse(std::string(200, '[') + std::string(200, ']')));

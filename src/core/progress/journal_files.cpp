@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "core/progress/json_text.h"
+#include "engine/data/json.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/save_file.h"
 #include "engine/scene/log.h"

@@ -1,6 +1,6 @@
 #include "core/progress/persistent_state_machine.h"
 
-#include "core/progress/json_text.h"
+#include "engine/data/json.h"
 #include "engine/data/content.h"
 #include "engine/data/prefs.h"
 #include "engine/scene/app.h"

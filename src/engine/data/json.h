@@ -1,7 +1,8 @@
 #pragma once
-// The small JSON that the progress records need: objects, arrays, strings (and, so that a hand-edited file
-// of the wrong shape is read and refused rather than mistaken for garbage, numbers, booleans and null).
-// Object members keep their order. Writing is compact: no indentation, no blanks.
+// JSON as plain values, for records that game code reads and writes (saved progress, the journal's
+// files): objects, arrays, strings, and numbers, booleans and null so that a hand-edited file of the
+// wrong shape is read and refused rather than mistaken for garbage. Object members keep their order.
+// Writing is compact: no indentation, no blanks. The JSON library itself stays inside this folder.
 #include <optional>
 #include <string>
 #include <string_view>
