@@ -140,27 +140,14 @@ void AvatarInputController::FindWalkSplines(Spline* from) {
 }
 
 bool AvatarInputController::FindTargetForRay(const ScreenRay& ray, WalkDestination& target) {
-  Spline* best = nullptr;
-  float bestDistance = 0, bestPercent = 0;
-  glm::vec3 bestPoint{0};
-  for (const Ref<Spline>& ref : *mWalkSplines) {
-    Spline* s = ref.get();
-    if (!s) continue;
-    glm::vec3 point;
-    float percent;
-    float d = NearestPointToSpline::FindNearestPoint(ray, *s, point, percent);
-    if (!best || d < bestDistance) {
-      best = s;
-      bestDistance = d;
-      bestPercent = percent;
-      bestPoint = point;
-    }
-  }
-  if (!best) {
+  std::vector<Spline*> splines;
+  for (const Ref<Spline>& ref : *mWalkSplines) splines.push_back(ref.get());
+  NearestPointToSpline::Nearest best = NearestPointToSpline::FindNearest(splines, ray);
+  if (!best.spline) {
     log::Info("No walk spline intersection");
     return false;
   }
-  target = WalkDestination{best, bestPercent, bestPoint};
+  target = WalkDestination{best.spline, best.percent, best.point};
   return true;
 }
 

@@ -69,24 +69,12 @@ WalkToPosition* Entity::MoveTowards(glm::vec3 position, EventList<> onComplete, 
 
 Spline* Entity::NearestPointOnPath(glm::vec3 target, float& closestDistance, glm::vec3& closestPoint,
                                    float& closestValue) {
-  Spline* best = nullptr;
-  closestDistance = std::numeric_limits<float>::max();
-  closestPoint = glm::vec3(0);
-  closestValue = 0;
-  for (Object* o : App::Current().FindObjectsWithTag(kWalkRouteTag)) {
-    for (Spline* s : o->GetComponents<Spline>()) {
-      glm::vec3 point;
-      float percent;
-      float d = NearestPointToSpline::FindNearestPoint(target, *s, point, percent);
-      if (!best || d < closestDistance) {
-        best = s;
-        closestDistance = d;
-        closestPoint = point;
-        closestValue = percent;
-      }
-    }
-  }
-  return best;
+  NearestPointToSpline::Nearest best =
+      NearestPointToSpline::FindNearest(RouteFinder::TaggedSplines(), target);
+  closestDistance = best.spline ? best.distance : std::numeric_limits<float>::max();
+  closestPoint = best.point;
+  closestValue = best.percent;
+  return best.spline;
 }
 
 void Entity::PositionOnPathNearest(glm::vec3 target) {

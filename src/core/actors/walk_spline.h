@@ -126,6 +126,27 @@ class NearestPointToSpline {
   static float FindNearestPoint(const ScreenRay& ray, const Spline& spline, glm::vec3& point, float& percent);
   static float FindNearestPoint(const glm::vec3& world, const Spline& spline, glm::vec3& point,
                                 float& percent);
+
+  struct Nearest {
+    Spline* spline = nullptr;  ///< null when there was none to search
+    float distance = 0;
+    glm::vec3 point{0};
+    float percent = 0;
+  };
+  /// The spline nearest to a ray or a world point among `splines` (null ones are passed over), the first
+  /// on a tie.
+  template <class Query>
+  static Nearest FindNearest(const std::vector<Spline*>& splines, const Query& query) {
+    Nearest best;
+    for (Spline* s : splines) {
+      if (!s) continue;
+      glm::vec3 point;
+      float percent;
+      float d = FindNearestPoint(query, *s, point, percent);
+      if (!best.spline || d < best.distance) best = {s, d, point, percent};
+    }
+    return best;
+  }
 };
 
 /// The first live (not destroyed) component of type T on an object.
