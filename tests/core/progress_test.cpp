@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/progress/journal_files.h"
-#include "engine/data/json.h"
 #include "core/progress/persistent_state_machine.h"
 #include "engine/data/data_folder.h"
+#include "engine/data/json.h"
 #include "engine/data/prefs.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"

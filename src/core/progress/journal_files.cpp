@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/data/json.h"
 #include "engine/data/data_folder.h"
+#include "engine/data/json.h"
 #include "engine/data/save_file.h"
 #include "engine/scene/log.h"
 

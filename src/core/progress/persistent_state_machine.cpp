@@ -1,7 +1,7 @@
 #include "core/progress/persistent_state_machine.h"
 
-#include "engine/data/json.h"
 #include "engine/data/content.h"
+#include "engine/data/json.h"
 #include "engine/data/prefs.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
