@@ -184,13 +184,15 @@ void StageController::SendPsmToParent(std::string label) {
 
 void StageController::OnEyesClosed(std::string label) {
   AvatarInputController::ResetPreventCounter();
-  if (!parentPsm) {
-    log::Info("No parent PSM set for {}", Name());
-    return;
-  }
   bool hold = _holdInLetterbox;
-  parentPsm->TriggerByLabel(label);
-  // This stage is marked for destruction by now, and goes at the end of the frame.
+  if (parentPsm) {
+    parentPsm->TriggerByLabel(label);
+    // This stage is marked for destruction by now, and goes at the end of the frame.
+  } else {
+    // Nothing takes the label, so the stage stays: the bars must open again on it, or the screen would
+    // stay black with no way on.
+    log::Warning("{}: no parent state machine takes \"{}\"; staying on this stage", Path(), label);
+  }
   Letterboxing* bars = Letterboxing::Instance();
   if (!bars) return;
   if (hold)

@@ -45,6 +45,13 @@ std::string PanelLine(Player& player) {
   return text ? text->text : std::string();
 }
 
+/// Whether the top letterbox bar is (almost) gone, so that the picture shows.
+bool BarsOpen(Player& player) {
+  Object* top = player.Find("Letterbox/Top");
+  auto* rect = top ? top->GetComponent<ui::RectTransform>() : nullptr;
+  return rect && rect->WorldRect().size().y < 1;
+}
+
 }  // namespace
 
 KAVEL_WALK("garden-walk", garden_walk) {
@@ -85,8 +92,12 @@ KAVEL_WALK("garden-walk", garden_walk) {
   if (!player.WaitFor([&] { return StageController::LastTrigger() == "East Exit"; }, kWalkSeconds,
                       "the robin to leave by the east exit"))
     return;
+  // No chapter takes the exit's label yet, so the bars blink closed and open again on the garden.
   player.Wait(0.3);
-  player.Shot("exit");
+  player.Shot("exit-blink");
+  if (!player.WaitFor([&] { return BarsOpen(player); }, 3, "the letterbox bars to open after the exit"))
+    return;
+  player.Shot("after-exit");
 }
 
 }  // namespace kavel::dev
