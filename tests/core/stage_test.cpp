@@ -163,6 +163,18 @@ TEST_F(StageTest, UsingAnExitBlinksSendsTheLabelWithTheBarsClosedAndActivatesThe
   EXPECT_EQ(bars->BarHeight(), 0.f);
 }
 
+TEST_F(StageTest, AnExitWithNoMachineToTakeItsLabelOpensTheBarsOnTheSameStage) {
+  StageController* meadow = Active();
+  meadow->parentPsm.Reset();
+  meadow->SendPsmToParent("ToField");
+  Frames(18);  // closed, and staying closed
+  EXPECT_GT(bars->BarHeight(), 0.f);
+  Frames(60);
+  EXPECT_EQ(AvatarInputController::PreventCounter(), 0);
+  EXPECT_EQ(bars->BarHeight(), 0.f);
+  EXPECT_EQ(Active(), meadow);
+}
+
 TEST_F(StageTest, AMissLoadsTheStage) {
   struct Case {
     const char* name;
