@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -15,14 +16,18 @@
 
 namespace kavel::dev {
 namespace {
-std::map<std::string, Walk>& Walks() {
-  static std::map<std::string, Walk> w;
+struct WalkEntry {
+  Walk walk;
+  std::string scene;
+};
+std::map<std::string, WalkEntry>& Walks() {
+  static std::map<std::string, WalkEntry> w;
   return w;
 }
 }  // namespace
 
-bool AddWalk(const char* name, Walk walk) {
-  Walks()[name] = std::move(walk);
+bool AddWalk(const char* name, Walk walk, const char* scene) {
+  Walks()[name] = {std::move(walk), scene};
   return true;
 }
 
@@ -153,7 +158,20 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
       fmt::print(stderr, "--size takes WxH, as 1280x720\n");
       return 2;
     }
-    if (!dataDir.empty()) kavel::data::DataFolder::SetRoot(dataDir);
+    // A walk plays from an empty data folder unless told otherwise: a saved exit would move its start.
+    std::string fresh;
+    if (dataDir.empty()) {
+      std::string pattern = (std::filesystem::temp_directory_path() / "kavel-walk-XXXXXX").string();
+      if (char* made = mkdtemp(pattern.data())) fresh = made;
+    }
+    kavel::data::DataFolder::SetRoot(dataDir.empty() ? fresh : dataDir);
+    struct RemoveAfter {
+      std::string path;
+      ~RemoveAfter() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+      }
+    } removeAfter{fresh};
     // Pictures need a GL context; without them the walk runs headless, as fast as it can.
     kavel::platform::WindowOptions video;
     video.size = options.size;
@@ -167,13 +185,14 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
     }
     kavel::App app;
     kavel::dev::Player player(app, options, window.get());
-    // The walk starts where the game does, on the first scene.
+    // The walk starts where the game does, on the first scene, unless it names its own.
     std::vector<std::string> scenes = kavel::SceneList();
-    if (scenes.empty() || !kavel::LoadScene(scenes.front(), kavel::SceneMode::Replace)) {
+    std::string start = !it->second.scene.empty() ? it->second.scene : scenes.empty() ? "" : scenes.front();
+    if (start.empty() || !kavel::LoadScene(start, kavel::SceneMode::Replace)) {
       fmt::print(stderr, "walk {}: the first scene could not be opened\n", name);
       return 1;
     }
-    it->second(player);
+    it->second.walk(player);
     if (player.Failed()) {
       fmt::print(stderr, "walk {} failed: {}\n", name, player.Failure());
       return 1;

@@ -71,11 +71,19 @@ class Player {
 
 /// A walkthrough: plays one scene or chapter to its end with the player.
 using Walk = std::function<void(Player&)>;
-bool AddWalk(const char* name, Walk walk);
+/// `scene`: where the walk starts; empty is where the game starts (the first scene of the list). A scene
+/// that the story cannot reach by touch yet starts its own walk.
+bool AddWalk(const char* name, Walk walk, const char* scene = "");
 
 }  // namespace kavel::dev
 
 #define KAVEL_WALK(NAME, ID)                                                                         \
   static void KavelWalk_##ID(::kavel::dev::Player& player);                                          \
   [[maybe_unused]] static const bool kavel_walk_##ID = ::kavel::dev::AddWalk(NAME, &KavelWalk_##ID); \
+  static void KavelWalk_##ID([[maybe_unused]] ::kavel::dev::Player& player)
+
+/// A walkthrough that starts on a scene of its own.
+#define KAVEL_WALK_FROM(NAME, ID, SCENE)                                                                    \
+  static void KavelWalk_##ID(::kavel::dev::Player& player);                                                 \
+  [[maybe_unused]] static const bool kavel_walk_##ID = ::kavel::dev::AddWalk(NAME, &KavelWalk_##ID, SCENE); \
   static void KavelWalk_##ID([[maybe_unused]] ::kavel::dev::Player& player)

@@ -54,7 +54,7 @@ bool BarsOpen(Player& player) {
 
 }  // namespace
 
-KAVEL_WALK("garden-walk", garden_walk) {
+KAVEL_WALK_FROM("garden-walk", garden_walk, "garden-walk") {
   if (!player.WaitFor([&] { return Robin(player) != nullptr; }, 5, "the garden stage to be open")) return;
   player.Wait(0.5);
   player.Shot("garden");
