@@ -2,6 +2,8 @@
 // world.
 #include <gtest/gtest.h>
 
+#include "engine/offscreen.h"
+
 #include <glm/gtx/string_cast.hpp>
 
 #include <algorithm>
@@ -96,22 +98,9 @@ struct PixelBox {
   glm::ivec2 min{0}, max{0};
 };
 
-class JoinOffscreenTest : public ::testing::Test {
+class JoinOffscreenTest : public OffscreenTest {
  protected:
-  void SetUp() override {
-    platform::WindowOptions o;
-    o.video = platform::Video::Offscreen;
-    o.size = kScreen;
-    std::string error;
-    window = platform::Window::Open(o, error);
-    if (!window) GTEST_SKIP() << "no offscreen GL: " << error;
-    app = std::make_unique<App>();
-    platform::SetScreenSize(window->size());
-  }
-  void TearDown() override {
-    app.reset();
-    window.reset();
-  }
+  glm::ivec2 ScreenSize() const override { return kScreen; }
   render::Image Draw() {
     app->Frame(1.0 / 60);
     return render::Renderers().ReadPixels();
@@ -155,9 +144,6 @@ class JoinOffscreenTest : public ::testing::Test {
       }
     return out;
   }
-
-  std::unique_ptr<platform::Window> window;
-  std::unique_ptr<App> app;
 };
 
 TEST_F(JoinOffscreenTest, WorldTextAndAButtonWithItsLabelAreDrawnWhereTheyStand) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/offscreen.h"
+
 #include "engine/camera/camera.h"
 #include "engine/data/yaml.h"
 #include "engine/particles/particle_system.h"
@@ -233,26 +235,16 @@ TEST(ParticleData, StartValuesLoadAsAConstantOrAPair) {
   }
 }
 
-class ParticleOffscreenTest : public ::testing::Test {
+class ParticleOffscreenTest : public OffscreenTest {
  protected:
   void SetUp() override {
-    platform::WindowOptions o;
-    o.video = platform::Video::Offscreen;
-    o.size = {160, 90};
-    std::string error;
-    window = platform::Window::Open(o, error);
-    if (!window) GTEST_SKIP() << "no offscreen GL: " << error;
-    app = std::make_unique<App>();
-    platform::SetScreenSize(window->size());
+    OffscreenTest::SetUp();
+    if (IsSkipped()) return;
     Object* camObj = Object::Create("Camera");
     camObj->transform().SetPosition(glm::vec3(0, 0, -10));
     auto* cam = camObj->AddComponent<Camera>();
     cam->orthographicSize = 4.5f;  // 10 pixels a unit; world (x, y) is pixel (80 + 10x, 45 + 10y)
     cam->backgroundColor = {0, 0, 0, 1};
-  }
-  void TearDown() override {
-    app.reset();
-    window.reset();
   }
   static glm::ivec4 At(const render::Image& im, int x, int y) {
     const uint8_t* p = &im.pixels[(size_t(y) * im.width + x) * 4];
@@ -268,8 +260,6 @@ class ParticleOffscreenTest : public ::testing::Test {
     ps->startColor = RandomColor(color);
     return ps;
   }
-  std::unique_ptr<platform::Window> window;
-  std::unique_ptr<App> app;
 };
 
 TEST_F(ParticleOffscreenTest, ParticlesDrawAsOneBatchInTheWorldAndInsideACanvas) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/offscreen.h"
+
 #include <map>
 
 #include "engine/camera/camera.h"
@@ -233,28 +235,12 @@ TEST_F(RenderTest, MainCameraIsTheTaggedOneElseTheFirstEnabled) {
 }
 
 /// Draws through Mesa's offscreen driver and reads the picture back.
-class RenderOffscreenTest : public ::testing::Test {
+class RenderOffscreenTest : public OffscreenTest {
  protected:
-  void SetUp() override {
-    platform::WindowOptions o;
-    o.video = platform::Video::Offscreen;
-    o.size = {160, 90};
-    std::string error;
-    window = platform::Window::Open(o, error);
-    if (!window) GTEST_SKIP() << "no offscreen GL: " << error;
-    app = std::make_unique<App>();
-    platform::SetScreenSize(window->size());
-  }
-  void TearDown() override {
-    app.reset();
-    window.reset();
-  }
   static glm::ivec4 At(const render::Image& im, int x, int y) {
     const uint8_t* p = &im.pixels[(size_t(y) * im.width + x) * 4];
     return {p[0], p[1], p[2], p[3]};
   }
-  std::unique_ptr<platform::Window> window;
-  std::unique_ptr<App> app;
 };
 
 TEST_F(RenderOffscreenTest, SpritesAppearWhereTheyStandInOneDrawCall) {

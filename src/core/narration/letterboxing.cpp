@@ -76,9 +76,6 @@ Sequence Letterboxing::MoveBars(float height, float duration) {
   Sequence sequence = tween::MakeSequence();
   sequence.SetOwner(this);
   sequence.Append(move);
-  // A sequence's last step can stop a hair short of its end (float time); the bars land exactly, so
-  // that AmILetterboxed holds across a blink.
-  sequence.AppendCallback(this, [this, height] { SetBars({0, height}); });
   return sequence;
 }
 
