@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real game in a real window: wait for the first scene, click its button as a player would, and see
-# the narration card change on the screen. Needs an X display (the tests run under Xvfb) and xdotool.
+# The real game in a real window: wait for the title, click Begin as a player would, and see the title
+# card give way to the first stage. Needs an X display (the tests run under Xvfb) and xdotool.
 set -euo pipefail
 kavel=$1
 work=$(mktemp -d)
@@ -9,15 +9,15 @@ game=$!
 trap 'kill "$game" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 window=$(timeout 20 xdotool search --sync --name '^Kavel$' | head -n 1)
-sleep 3  # the scene loads and its art is drawn
+sleep 3  # the title loads and its art is drawn
 
-# The narration card's words, and the button at the bottom right (its centre, in window pixels).
-card=760x90+260+36
+# The title card, and the Begin button below it (its centre, in window pixels).
+card=720x200+280+40
 import -window "$window" -crop "$card" +repage "$work/before.png"
-xdotool mousemove --window "$window" 1082 632
+xdotool mousemove --window "$window" 480 468
 sleep 0.3
 xdotool click --window "$window" 1
-sleep 1.5
+sleep 2.5  # the bars blink and the first stage opens
 import -window "$window" -crop "$card" +repage "$work/after.png"
 
 changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)

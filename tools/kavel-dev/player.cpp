@@ -7,11 +7,13 @@
 #include <map>
 
 #include "engine/camera/camera.h"
+#include "engine/data/assets.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/scenes.h"
 #include "engine/platform/events.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/rect_transform.h"
 #include "kavel-dev/command.h"
 
 namespace kavel::dev {
@@ -55,6 +57,9 @@ double Player::Elapsed() const { return app_.clock().time - start_; }
 
 void Player::Frames(int n) {
   for (int i = 0; i < n && !Failed(); ++i) {
+    // Loads finish before every frame, as from an endlessly fast disk: frames run faster than the
+    // workers decode, and a walk must play the same frames on any machine.
+    Assets::Get().WaitAll();
     app_.Frame(1.0 / options_.fps);
     if (window_) window_->Present();
   }
@@ -105,7 +110,11 @@ void Player::Tap(glm::vec2 screen) {
   Frames(1);
 }
 
-void Player::TapObject(const Object& object) { Tap(ToScreen(object.transform().position())); }
+void Player::TapObject(const Object& object) {
+  // An interface element is laid out in screen pixels: its rectangle is where it shows.
+  if (auto* rect = object.GetComponent<ui::RectTransform>()) return Tap(rect->WorldRect().center());
+  Tap(ToScreen(object.transform().position()));
+}
 
 void Player::Drag(glm::vec2 from, glm::vec2 to, double seconds) {
   Press(from);

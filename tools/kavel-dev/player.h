@@ -44,6 +44,8 @@ class Player {
 
   // ---- touching ----
   void Tap(glm::vec2 screen);
+  /// Taps where the object shows: the middle of an interface element's rectangle, or the point on the
+  /// screen of any other object's position.
   void TapObject(const Object& object);
   /// Presses, moves along a straight line over `seconds`, releases.
   void Drag(glm::vec2 from, glm::vec2 to, double seconds);

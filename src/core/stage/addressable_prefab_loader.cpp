@@ -155,6 +155,7 @@ void AddressablePrefabLoader::Activate(Object& copy, StageController& stage) {
 
 void Initial_Loader::Start() {
   // Opened in order, each activated as soon as it is there; nothing waits for them.
+  log::Info("Initial_Loader opens {} scene(s)", InitialScenes.size());
   for (const std::string& scene : InitialScenes) LoadSceneAsync(scene, SceneMode::Additive, this, nullptr);
 }
 

@@ -1,103 +1,57 @@
-// The garden walk, played by touch: the robin hops west along the path and back to the fork, up the
-// stepping stones to Adam, who speaks three lines, and then east along the path and out by the exit.
-// The stage must be the open scene (the walk starts on the first scene of the list).
-#include <glm/glm.hpp>
-
-#include <cmath>
-#include <string>
-
-#include "core/stage/stage_controller.h"
-#include "engine/scene/object.h"
-#include "engine/text/text_base.h"
-#include "engine/ui/rect_transform.h"
-#include "kavel-dev/player.h"
+// The garden walk from the start of the game, by touch: Begin on the title; in the meadow, the welcome,
+// a hop west and back to the fork, up the stepping stones to Adam, who speaks; east to the river and its
+// side path down to the water; on to the orchard and both of its paths; and back the way the robin came,
+// through the river, to the meadow.
+#include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
-namespace {
 
-constexpr double kWalkSeconds = 12;  // game seconds a walk across the stage may take at the most
-constexpr float kNear = 0.15f;       // world units: the robin has reached a point
+KAVEL_WALK("garden-walk", garden_walk) {
+  using namespace walk;
+  if (!Press(player, "Canvas/Begin", "the title's Begin button")) return;
+  player.Shot("title");
 
-Object* Robin(Player& player) { return player.Find("Garden Walk/Robin"); }
-
-bool RobinNear(Player& player, glm::vec2 at) {
-  Object* robin = Robin(player);
-  return robin && glm::distance(glm::vec2(robin->transform().position()), at) < kNear;
-}
-
-/// Taps the ground at a world point and waits for the robin to stand there.
-bool WalkTo(Player& player, glm::vec2 at, const std::string& what) {
-  player.Tap(player.ToScreen(glm::vec3(at, 0)));
-  return player.WaitFor([&] { return RobinNear(player, at); }, kWalkSeconds, what);
-}
-
-/// The narration's arrow button, once the panel is open and laid out.
-Object* NextButton(Player& player) {
-  Object* next = player.Find("Adam Speaks/Next");
-  if (!next) return nullptr;
-  auto* rect = next->GetComponent<ui::RectTransform>();
-  return rect && rect->WorldRect().size().x > 0 ? next : nullptr;
-}
-
-std::string PanelLine(Player& player) {
-  Object* line = player.Find("Adam Speaks/Card/Line");
-  auto* text = line ? line->GetComponent<text::TextBase>() : nullptr;
-  return text ? text->text : std::string();
-}
-
-/// Whether the top letterbox bar is (almost) gone, so that the picture shows.
-bool BarsOpen(Player& player) {
-  Object* top = player.Find("Letterbox/Top");
-  auto* rect = top ? top->GetComponent<ui::RectTransform>() : nullptr;
-  return rect && rect->WorldRect().size().y < 1;
-}
-
-}  // namespace
-
-KAVEL_WALK_FROM("garden-walk", garden_walk, "garden-walk") {
-  if (!player.WaitFor([&] { return Robin(player) != nullptr; }, 5, "the garden stage to be open")) return;
-  player.Wait(0.5);
-  player.Shot("garden");
-
-  // West along the path, then back to the fork where the three paths meet.
-  if (!WalkTo(player, {-8.5f, -3.92f}, "the robin to hop west along the path")) return;
-  player.Shot("west");
-  if (!WalkTo(player, {1, -3.8f}, "the robin to hop back to the fork")) return;
+  // The meadow: the welcome says how to walk, and then the robin walks.
+  if (!EnterStage(player, "Meadow")) return;
+  if (!ReadNarration(player, "Welcome", 2, "meadow-welcome")) return;
+  if (!WalkTo(player, PathPoint(player, "Meadow Path", 0) + glm::vec2(1.5f, 0), "the robin to hop west"))
+    return;
+  player.Shot("meadow-west");
+  if (!WalkTo(player, PathPoint(player, "Meadow Path", -1), "the robin to hop back to the fork")) return;
 
   // Adam: a tap on his tunic walks the robin up the stepping stones to him, and he speaks.
-  Object* adam = player.Find("Garden Walk/Adam");
-  if (!adam) return player.Fail("Adam is not in the garden");
+  Object* adam = InStage(player, "Adam");
+  if (!adam) return player.Fail("Adam is not in the meadow");
   player.Tap(player.ToScreen(adam->transform().position() + glm::vec3(0, 1.7f, 0)));
-  if (!player.WaitFor([&] { return NextButton(player) != nullptr; }, kWalkSeconds, "Adam to speak")) return;
-  if (!RobinNear(player, {4, -2.75f})) return player.Fail("the robin did not stand beside Adam");
-  player.Wait(1);
-  player.Shot("adam");
-  for (int line = 0; line < 3; ++line) {
-    std::string before = PanelLine(player);
-    player.Wait(1);  // the panel ignores presses while it fades in
-    Object* next = NextButton(player);
-    if (!next) return player.Fail("the narration's arrow went away before its last line");
-    player.Tap(next->GetComponent<ui::RectTransform>()->WorldRect().center());
-    if (line < 2 &&
-        !player.WaitFor([&] { return PanelLine(player) != before; }, 3, "the panel to show its next line"))
-      return;
-    if (line == 0) player.Shot("adam-second-line");
-  }
-  if (!player.WaitFor([&] { return !player.Find("Adam Speaks"); }, 3, "the panel to close")) return;
+  if (!ReadNarration(player, "Adam Speaks", 3, "meadow-adam")) return;
+  if (glm::distance(RobinAt(player), PathPoint(player, "Tree Path", -1)) > 0.2f)
+    return player.Fail("the robin did not stand beside Adam");
 
-  // East along the path and out by the exit at its end.
-  if (!WalkTo(player, {10, -3.55f}, "the robin to hop east")) return;
-  player.Shot("east");
-  player.Tap(player.ToScreen(glm::vec3(13.5f, -3.45f, 0)));
-  if (!player.WaitFor([&] { return StageController::LastTrigger() == "East Exit"; }, kWalkSeconds,
-                      "the robin to leave by the east exit"))
-    return;
-  // No chapter takes the exit's label yet, so the bars blink closed and open again on the garden.
-  player.Wait(0.3);
-  player.Shot("exit-blink");
-  if (!player.WaitFor([&] { return BarsOpen(player); }, 3, "the letterbox bars to open after the exit"))
-    return;
-  player.Shot("after-exit");
+  if (!LeaveBy(player, "East Exit", "meadow-exit-blink")) return;
+
+  // The river: told on the first visit; a side path leads down to the water.
+  if (!EnterStage(player, "River")) return;
+  if (!ReadNarration(player, "Welcome", 2, "river")) return;
+  if (!WalkTo(player, PathPoint(player, "Water Path", -1), "the robin to hop down to the water")) return;
+  player.Shot("river-water");
+  if (!LeaveBy(player, "East Exit")) return;
+
+  // The orchard, at the end of the way: both paths, and back west.
+  if (!EnterStage(player, "Orchard")) return;
+  if (!ReadNarration(player, "Welcome", 2, "orchard")) return;
+  if (!WalkTo(player, PathPoint(player, "Fig Path", -1), "the robin to hop to the near tree")) return;
+  player.Shot("orchard-tree");
+  if (!WalkTo(player, PathPoint(player, "Far Path", -1), "the robin to hop to the far end")) return;
+  if (!LeaveBy(player, "West Exit")) return;
+
+  // Back through the river, told already, to the meadow.
+  if (!EnterStage(player, "River", "river-again")) return;
+  if (InStage(player, "Welcome")) return player.Fail("the river told its welcome a second time");
+  if (!LeaveBy(player, "West Exit")) return;
+  if (!EnterStage(player, "Meadow", "meadow-home")) return;
+  if (InStage(player, "Welcome")) return player.Fail("the meadow told its welcome a second time");
+  if (glm::distance(RobinAt(player), PathPoint(player, "East Path", -1)) > 2)
+    return player.Fail("the robin did not come back in by the meadow's east exit");
 }
 
 }  // namespace kavel::dev

@@ -1,0 +1,135 @@
+#include "kavel-dev/walks/common.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <limits>
+
+#include "core/stage/stage_controller.h"
+#include "engine/spline/spline.h"
+#include "engine/text/text_base.h"
+#include "engine/ui/rect_transform.h"
+
+namespace kavel::dev::walk {
+namespace {
+constexpr float kNear = 0.15f;      // world units: the robin has reached a point
+constexpr double kReadSeconds = 1;  // a reader's pause on each line (the panel also ignores early presses)
+
+std::string LineOf(Player& player, std::string_view panel) {
+  Object* line = InStage(player, std::string(panel) + "/Card/Line");
+  auto* text = line ? line->GetComponent<text::TextBase>() : nullptr;
+  return text ? text->text : std::string();
+}
+}  // namespace
+
+Object* Stage(Player& player, std::string_view name) {
+  (void)player;
+  auto* stage = App::Current().FindObjectOfType<StageController>();
+  if (!stage) return nullptr;
+  Object& root = stage->object();
+  if (!name.empty() && root.Name() != std::string(name) + " (copy)") return nullptr;
+  return &root;
+}
+
+Object* InStage(Player& player, std::string_view path) {
+  Object* stage = Stage(player);
+  Object* o = stage ? stage->Find(path) : nullptr;
+  return o && o->ActiveInHierarchy() ? o : nullptr;
+}
+
+bool Shown(const Object* element) {
+  if (!element || !element->ActiveInHierarchy()) return false;
+  auto* rect = element->GetComponent<ui::RectTransform>();
+  return rect && rect->WorldRect().size().x > 0;
+}
+
+glm::vec2 RobinAt(Player& player) {
+  Object* robin = InStage(player, "Robin");
+  if (!robin) return glm::vec2(std::numeric_limits<float>::quiet_NaN());
+  return glm::vec2(robin->transform().position());
+}
+
+bool EnterStage(Player& player, std::string_view name, const std::string& shot) {
+  glm::vec2 last(std::numeric_limits<float>::quiet_NaN());
+  int still = 0;
+  bool entered = player.WaitFor(
+      [&] {
+        if (!Stage(player, name) || !BarsOpen(player)) return false;
+        glm::vec2 at = RobinAt(player);
+        still = glm::distance(at, last) < 1e-4f ? still + 1 : 0;
+        last = at;
+        return still >= 10;
+      },
+      kWalkSeconds, fmt::format("the {} stage to show, with the robin standing in it", name));
+  if (entered && !shot.empty()) player.Shot(shot);
+  return entered;
+}
+
+bool WalkTo(Player& player, glm::vec2 at, const std::string& what) {
+  player.Tap(player.ToScreen(glm::vec3(at, 0)));
+  return player.WaitFor([&] { return glm::distance(RobinAt(player), at) < kNear; }, kWalkSeconds, what);
+}
+
+glm::vec2 PathPoint(Player& player, std::string_view spline, int index) {
+  Object* o = InStage(player, spline);
+  auto* path = o ? o->GetComponent<Spline>() : nullptr;
+  if (!path || path->PointCount() == 0) {
+    player.Fail(fmt::format("the stage has no walk path \"{}\"", spline));
+    return glm::vec2(std::numeric_limits<float>::quiet_NaN());
+  }
+  if (index < 0) index += path->PointCount();
+  return glm::vec2(path->PointPosition(index));
+}
+
+bool LeaveBy(Player& player, std::string_view exit, const std::string& shot) {
+  Object* door = InStage(player, exit);
+  if (!door) {
+    player.Fail(fmt::format("the stage has no exit \"{}\"", exit));
+    return false;
+  }
+  player.TapObject(*door);
+  if (!player.WaitFor([&] { return !BarsOpen(player); }, kWalkSeconds,
+                      fmt::format("the robin to leave by {}", exit)))
+    return false;
+  if (!shot.empty()) player.Shot(shot);
+  return true;
+}
+
+bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot) {
+  std::string next = std::string(panel) + "/Next";
+  if (!player.WaitFor([&] { return Shown(InStage(player, next)); }, kWalkSeconds,
+                      fmt::format("the narration \"{}\" to open", panel)))
+    return false;
+  for (int line = 0; line < lines; ++line) {
+    std::string before = LineOf(player, panel);
+    player.Wait(kReadSeconds);
+    if (line == 0 && !shot.empty()) player.Shot(shot);
+    Object* arrow = InStage(player, next);
+    if (!Shown(arrow)) {
+      player.Fail(fmt::format("the narration \"{}\" lost its arrow on line {}", panel, line + 1));
+      return false;
+    }
+    player.TapObject(*arrow);
+    if (line + 1 < lines &&
+        !player.WaitFor([&] { return LineOf(player, panel) != before; }, 3,
+                        fmt::format("the narration \"{}\" to show line {}", panel, line + 2)))
+      return false;
+  }
+  return player.WaitFor([&] { return !InStage(player, panel); }, 3,
+                        fmt::format("the narration \"{}\" to close after {} lines", panel, lines));
+}
+
+bool Press(Player& player, std::string_view path, const std::string& what) {
+  if (!player.WaitFor([&] { return Shown(InStage(player, path)); }, kWalkSeconds, what)) return false;
+  player.Wait(0.3);
+  player.TapObject(*InStage(player, path));
+  return true;
+}
+
+bool BarsOpen(Player& player) {
+  Object* top = player.Find("Letterbox/Top");
+  auto* rect = top ? top->GetComponent<ui::RectTransform>() : nullptr;
+  return !rect || rect->WorldRect().size().y < 1;
+}
+
+}  // namespace kavel::dev::walk

@@ -1,0 +1,48 @@
+#pragma once
+// What walkthroughs share: finding the stage that shows and the things in it, walking the robin by
+// tapping the ground, reading narration panels, pressing buttons. Everything here looks at the scene or
+// touches the screen; nothing calls the game.
+#include <glm/glm.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "kavel-dev/player.h"
+
+namespace kavel::dev::walk {
+
+/// Game seconds that a walk across a stage may take at the most.
+inline constexpr double kWalkSeconds = 14;
+
+/// The root of the stage that shows (the first active stage controller's object), or null. With a name,
+/// only a stage whose root is that stage's copy ("Meadow (copy)" for "Meadow").
+Object* Stage(Player& player, std::string_view name = "");
+/// An object below the showing stage, by its path from the stage's root; null when it is not there or
+/// not active.
+Object* InStage(Player& player, std::string_view path);
+/// Whether an interface element is active and laid out on the screen.
+bool Shown(const Object* element);
+
+/// Plays until the named stage shows with its bars open and its robin standing still (an entry walk is
+/// over), then takes a picture named `shot` when given.
+bool EnterStage(Player& player, std::string_view name, const std::string& shot = "");
+/// Where the robin of the showing stage stands, in world units; NaN when there is none.
+glm::vec2 RobinAt(Player& player);
+/// Taps the ground at a world point and waits for the robin to stand there.
+bool WalkTo(Player& player, glm::vec2 at, const std::string& what);
+/// The world position of point `index` of a walk spline of the showing stage (negative counts from the
+/// end).
+glm::vec2 PathPoint(Player& player, std::string_view spline, int index);
+/// Taps an exit of the showing stage and waits for the robin to leave by it (its bars to close).
+bool LeaveBy(Player& player, std::string_view exit, const std::string& shot = "");
+
+/// Reads the narration panel at `panel` (a path in the stage) to its end, pressing its arrow once a line
+/// as a reader would, and waits for it to close. The first line is pictured as `shot` when given.
+bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot = "");
+/// Waits for an interface button to show, and presses it.
+bool Press(Player& player, std::string_view path, const std::string& what);
+
+/// Whether the letterbox bars are (almost) open, so that the picture shows.
+bool BarsOpen(Player& player);
+
+}  // namespace kavel::dev::walk
