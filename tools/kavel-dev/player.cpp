@@ -70,7 +70,7 @@ void Player::Wait(double seconds) {
   Frames(frames);
 }
 
-bool Player::WaitFor(const std::function<bool()>& seen, double seconds, const std::string& what) {
+bool Player::Within(const std::function<bool()>& seen, double seconds) {
   // Nothing is on the screen before the first frame is laid out and drawn.
   if (app_.clock().frameCount == 0) Frames(1);
   double until = app_.clock().time + seconds;
@@ -79,12 +79,15 @@ bool Player::WaitFor(const std::function<bool()>& seen, double seconds, const st
       if (options_.reaction > 0) Wait(options_.reaction);
       return !Failed();
     }
-    if (app_.clock().time >= until) {
-      Fail(fmt::format("stuck after {:.1f} s waiting for {}", Elapsed(), what));
-      return false;
-    }
+    if (app_.clock().time >= until) return false;
     Frames(1);
   }
+  return false;
+}
+
+bool Player::WaitFor(const std::function<bool()>& seen, double seconds, const std::string& what) {
+  if (Within(seen, seconds)) return true;
+  if (!Failed()) Fail(fmt::format("stuck after {:.1f} s waiting for {}", Elapsed(), what));
   return false;
 }
 
@@ -132,6 +135,11 @@ void Player::Shot(const std::string& name) {
   render::SaveScreenshot(path);  // taken when the next frame is drawn
   Frames(1);
   if (!std::filesystem::exists(path)) Fail(fmt::format("could not save the picture {}", path));
+}
+
+void Player::Say(const std::string& what) const {
+  fmt::print(stderr, "walk: {}\n", what);
+  std::fflush(stderr);
 }
 
 void Player::Fail(const std::string& why) {

@@ -41,6 +41,8 @@ class Player {
   void Wait(double seconds);
   /// Plays until `seen` holds, for at most `seconds` of game time. On time-out the walk fails with `what`.
   bool WaitFor(const std::function<bool()>& seen, double seconds, const std::string& what);
+  /// The same for something that may not come: false on time-out, without failing the walk.
+  bool Within(const std::function<bool()>& seen, double seconds);
 
   // ---- touching ----
   void Tap(glm::vec2 screen);
@@ -55,6 +57,10 @@ class Player {
 
   /// Saves a picture of the screen as DIR/NAME.png when pictures were asked for.
   void Shot(const std::string& name);
+
+  /// Tells whoever watches the walk where it is, as a line "walk: WHAT" on the error stream, at once (so
+  /// that it stands even when the walk is killed right after).
+  void Say(const std::string& what) const;
 
   bool Failed() const { return !failure_.empty(); }
   const std::string& Failure() const { return failure_; }

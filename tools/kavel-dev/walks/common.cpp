@@ -31,6 +31,15 @@ Object* Stage(Player& player, std::string_view name) {
   return &root;
 }
 
+std::string StageName(Player& player) {
+  Object* stage = Stage(player);
+  if (!stage) return {};
+  std::string name = stage->Name();
+  constexpr std::string_view kCopy = " (copy)";
+  if (name.ends_with(kCopy)) name.resize(name.size() - kCopy.size());
+  return name;
+}
+
 Object* InStage(Player& player, std::string_view path) {
   Object* stage = Stage(player);
   Object* o = stage ? stage->Find(path) : nullptr;
@@ -54,14 +63,19 @@ bool EnterStage(Player& player, std::string_view name, const std::string& shot) 
   int still = 0;
   bool entered = player.WaitFor(
       [&] {
-        if (!Stage(player, name) || !BarsOpen(player)) return false;
+        if (name.empty() ? StageName(player).empty() || StageName(player) == "Title" : !Stage(player, name))
+          return false;
+        if (!BarsOpen(player)) return false;
         glm::vec2 at = RobinAt(player);
         still = glm::distance(at, last) < 1e-4f ? still + 1 : 0;
         last = at;
         return still >= 10;
       },
-      kWalkSeconds, fmt::format("the {} stage to show, with the robin standing in it", name));
-  if (entered && !shot.empty()) player.Shot(shot);
+      kWalkSeconds,
+      fmt::format("the {} stage to show, with the robin standing in it", name.empty() ? "next" : name));
+  if (!entered) return false;
+  player.Say("in stage " + StageName(player));
+  if (!shot.empty()) player.Shot(shot);
   return entered;
 }
 
@@ -87,6 +101,7 @@ bool LeaveBy(Player& player, std::string_view exit, const std::string& shot) {
     player.Fail(fmt::format("the stage has no exit \"{}\"", exit));
     return false;
   }
+  player.Say(fmt::format("leaving by {}", exit));
   player.TapObject(*door);
   if (!player.WaitFor([&] { return !BarsOpen(player); }, kWalkSeconds,
                       fmt::format("the robin to leave by {}", exit)))

@@ -17,14 +17,17 @@ inline constexpr double kWalkSeconds = 14;
 /// The root of the stage that shows (the first active stage controller's object), or null. With a name,
 /// only a stage whose root is that stage's copy ("Meadow (copy)" for "Meadow").
 Object* Stage(Player& player, std::string_view name = "");
+/// The name of the stage that shows ("Meadow" for its copy "Meadow (copy)"); empty when none does.
+std::string StageName(Player& player);
 /// An object below the showing stage, by its path from the stage's root; null when it is not there or
 /// not active.
 Object* InStage(Player& player, std::string_view path);
 /// Whether an interface element is active and laid out on the screen.
 bool Shown(const Object* element);
 
-/// Plays until the named stage shows with its bars open and its robin standing still (an entry walk is
-/// over), then takes a picture named `shot` when given.
+/// Plays until the named stage (any stage but the title, when `name` is empty) shows with its bars open
+/// and its robin standing still (an entry walk is over), says so, and takes a picture named `shot` when
+/// given.
 bool EnterStage(Player& player, std::string_view name, const std::string& shot = "");
 /// Where the robin of the showing stage stands, in world units; NaN when there is none.
 glm::vec2 RobinAt(Player& player);
