@@ -390,6 +390,7 @@ TEST_F(StageTest, AfterARestartTheLastTriggerComesFromThePreferences) {
 TEST_F(StageTest, AStageChangeThroughAPreloadedExitReadsNoFile) {
   Preload();
   ExitPoint* exit = MeadowExit();
+  Assets::Get().UnloadUnused();  // so that any load on the way would have to read its file
   const size_t before = data::FileReads::Count();
   ASSERT_GT(before, 0u) << "the reads that loaded the meadow are counted";
   exit->UseExit();
