@@ -8,9 +8,12 @@
 #include "core/actors/avatar_input_controller.h"
 #include "core/actors/character_controller.h"
 #include "core/actors/entity.h"
+#include "core/actors/ground_shadow.h"
 #include "core/actors/sorting_group_layer_by_position.h"
 #include "core/actors/walk_spline.h"
+#include "engine/animation/animator.h"
 #include "engine/render/sorting.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/spline/spline_node.h"
@@ -191,6 +194,61 @@ TEST(ActorsDepth, OrdersByHeightThenX) {
   EXPECT_EQ(order("High"), 0);
   EXPECT_EQ(order("LowRight"), 1);  // same height: the one further right is drawn behind
   EXPECT_EQ(order("Low"), 2);
+}
+
+TEST(ActorsShadow, ShrinksAndPalesWithTheHopOfTheLastActivePose) {
+  App app;
+  Object* bird = Object::Create("Bird");
+  bird->SetActive(false);
+  auto* animator = bird->AddComponent<Animator>();
+  animator->controller.parameters.push_back(
+      AnimatorParameter{.name = "IsWalking", .type = ParameterType::Bool});
+  auto* shadow = Object::Create("Shadow", bird)->AddComponent<SpriteRenderer>();
+  auto* ground = bird->AddComponent<BirdGroundShadow>();
+  ground->shadowSpriteRenderer = shadow;
+  ground->myAnimator = animator;
+  // Each pose hops 0.15 up from its own rest height: 0, -0.197 and (any other name) -0.2.
+  Object* poses[] = {Object::Create("Robin Side", bird), Object::Create("Robin 3Q Front", bird),
+                     Object::Create("Robin Back", bird)};
+  for (Object* pose : poses) ground->birdTransforms.emplace_back(pose);
+  bird->SetActive(true);
+
+  struct Row {
+    const char* name;
+    bool walking;
+    bool active[3];
+    float y[3];
+    float hop;  // expected, 0..1
+  } rows[] = {
+      {"side halfway: 81 % of the size, alpha 0.185", true, {true, false, false}, {0.075f, 0, 0}, 0.5f},
+      {"side resting", true, {true, false, false}, {0, 0, 0}, 0},
+      {"side at the top", true, {true, false, false}, {0.15f, 0, 0}, 1},
+      {"side above the top", true, {true, false, false}, {0.4f, 0, 0}, 1},
+      {"side below its rest", true, {true, false, false}, {-0.1f, 0, 0}, 0},
+      {"three-quarter halfway", true, {false, true, false}, {0, -0.122f, 0}, 0.5f},
+      {"three-quarter resting", true, {false, true, false}, {0, -0.197f, 0}, 0},
+      {"other name halfway", true, {false, false, true}, {0, 0, -0.125f}, 0.5f},
+      {"other name at the top", true, {false, false, true}, {0, 0, -0.05f}, 1},
+      {"standing, though lifted", false, {true, false, false}, {0.15f, 0, 0}, 0},
+      {"no pose showing", true, {false, false, false}, {0.15f, 0, 0}, 0},
+      {"the last active pose wins", true, {true, false, true}, {0.15f, 0, -0.2f}, 0},
+      {"an inactive pose is passed over", true, {true, false, false}, {0.15f, -0.197f, -0.2f}, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    animator->SetBool("IsWalking", r.walking);
+    for (int k = 0; k < 3; ++k) {
+      poses[k]->SetActive(r.active[k]);
+      poses[k]->transform().SetLocalPosition(glm::vec3(0, r.y[k], 0));
+    }
+    app.Frame(1.0 / 60);
+    const float size = 1 - 0.38f * r.hop;
+    const glm::vec3 scale = shadow->transform().localScale();
+    EXPECT_NEAR(scale.x, size * 0.55806f, 1e-5);
+    EXPECT_NEAR(scale.y, size * 0.1325392f, 1e-5);
+    EXPECT_NEAR(shadow->color.w, 0.3f + (0.07f - 0.3f) * r.hop, 1e-5);
+    EXPECT_EQ(glm::vec3(shadow->color), glm::vec3(1));
+  }
 }
 
 TEST(ActorsPulse, ColourOverTime) {

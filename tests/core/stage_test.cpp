@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,9 +11,11 @@
 #include "core/progress/persistent_state_machine.h"
 #include "core/stage/addressable_prefab_loader.h"
 #include "core/stage/exit_point.h"
+#include "core/stage/game_manager.h"
 #include "core/stage/stage_controller.h"
 #include "engine/data/content.h"
 #include "engine/data/data_folder.h"
+#include "engine/data/file_reads.h"
 #include "engine/data/prefs.h"
 #include "engine/platform/events.h"
 #include "engine/scene/app.h"
@@ -36,6 +39,16 @@ class StageTest : public ::testing::Test {
     previousContent = content::Root();
     data::DataFolder::SetRoot(dir);
     content::SetRoot(KAVEL_TEST_DATA);
+    StartGame();
+  }
+  /// A new App on the same data folder: the chapter machine returns to its saved state.
+  void Restart() {
+    SetAnalyticsSink(nullptr);
+    app.reset();
+    events.clear();
+    StartGame();
+  }
+  void StartGame() {
     app = std::make_unique<App>();
     SetAnalyticsSink([this](const std::string& name, const std::string& parameter, const std::string& value) {
       events.push_back(name + " " + parameter + "=" + value);
@@ -91,6 +104,22 @@ class StageTest : public ::testing::Test {
     for (auto& [k, v] : AddressablePrefabLoader::CachedExitDestinations()) keys.push_back(k);
     return keys;
   }
+  /// The live objects of that name, inactive ones included.
+  static std::vector<Object*> Named(std::string_view name) {
+    std::vector<Object*> found;
+    App::Current().ForEachObject([&](Object& o) {
+      if (o.Name() == name && !o.IsDestroyed()) found.push_back(&o);
+    });
+    return found;
+  }
+  /// Steps frames until the field is the active stage (at most `limit`); false if it never is.
+  bool UntilInTheField(int limit = 60) {
+    for (int i = 0; i < limit; ++i) {
+      if (Active() && Active()->Name() == "Field (copy)") return true;
+      Frames(1);
+    }
+    return Active() && Active()->Name() == "Field (copy)";
+  }
   /// The meadow's exit, bound as stage data binds it.
   ExitPoint* MeadowExit() {
     StageController* meadow = Active();
@@ -145,7 +174,8 @@ TEST_F(StageTest, UsingAnExitBlinksSendsTheLabelWithTheBarsClosedAndActivatesThe
   EXPECT_GT(bars->BarHeight(), 0.f);
   Frames(20);  // closed, and the label sent
   EXPECT_EQ(chapter->CurrentState(), "field");
-  EXPECT_EQ(AvatarInputController::PreventCounter(), 0);
+  // Reset with the bars closed, then raised once by the robin's walk into the field.
+  EXPECT_EQ(AvatarInputController::PreventCounter(), 1);
   // Saved: the chapter by its transition, then the meadow's own machine as the meadow went.
   EXPECT_EQ(data::Prefs().GetString(PersistentStateMachine::KAVEL_DATA),
             R"({"SavedState":{"Chapter1":"field","MeadowStory":"Waiting"}})");
@@ -161,6 +191,7 @@ TEST_F(StageTest, UsingAnExitBlinksSendsTheLabelWithTheBarsClosedAndActivatesThe
   // And the bars open again.
   Frames(30);
   EXPECT_EQ(bars->BarHeight(), 0.f);
+  EXPECT_EQ(AvatarInputController::PreventCounter(), 0);
 }
 
 TEST_F(StageTest, AnExitWithNoMachineToTakeItsLabelOpensTheBarsOnTheSameStage) {
@@ -211,6 +242,248 @@ TEST_F(StageTest, WithoutAnActiveStageTheLoaderMissesInsteadOfFailing) {
   chapter->TriggerByLabel("ToField");
   EXPECT_EQ(events, std::vector<std::string>{"scene_loaded scene=Field"});
   EXPECT_TRUE(CacheKeys().empty());
+}
+
+// ---- the direct path ----
+
+TEST_F(StageTest, TheDirectPathRestoresNoMachineAndReportsNothing) {
+  // The field's two machines have saved states; only the one that restores itself on enabling should
+  // return to it when the loader takes its direct path (resume, debug options).
+  struct Case {
+    const char* name;
+    bool direct;
+    const char* asked;  // the state of the machine that waits to be asked
+    std::vector<std::string> events;
+  } cases[] = {{"through the exit cache", false, "Later", {"scene_loaded scene=Field (copy)"}},
+               {"the direct path", true, "Start", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Preload();
+    chapter->PersistValueForKey("FieldRestoring", "Later");
+    chapter->PersistValueForKey("FieldAsked", "Later");
+    Ref<Object> meadow(&Active()->object());
+    Ref<Object> north(AddressablePrefabLoader::CachedExitDestinations()["Meadow (copy)_NorthExit"].get());
+    ASSERT_EQ(Named("Hourglass (copy)").size(), 1u);
+    Ref<Object> hourglass(Named("Hourglass (copy)").front());
+    events.clear();
+
+    StageController::SetLastTriggerValue("WestExit");
+    if (c.direct) StageController::CheatModeLoader() = true;
+    chapter->TriggerByLabel("ToField");
+    if (c.direct) {
+      // The stage is loaded in the background, the hourglass shown meanwhile.
+      EXPECT_FALSE(StageController::CheatModeLoader());
+      EXPECT_TRUE(hourglass->ActiveSelf());
+      EXPECT_EQ(Active(), meadow->GetComponent<StageController>());
+      Assets::Get().WaitAll();
+    }
+    Frames(2);
+    ASSERT_TRUE(Active());
+    EXPECT_EQ(Active()->Name(), "Field (copy)");
+    EXPECT_EQ(Active()->parentPsm.get(), chapter);
+    EXPECT_FALSE(meadow);
+    EXPECT_FALSE(north);
+    EXPECT_TRUE(CacheKeys().empty());
+    EXPECT_FALSE(hourglass->ActiveSelf());
+    EXPECT_EQ(events, c.events);
+    auto state = [&](const char* machine) {
+      return Active()->object().Find(machine)->GetComponent<PersistentStateMachine>()->CurrentState();
+    };
+    EXPECT_EQ(state("Restoring"), "Later");
+    EXPECT_EQ(state("Asked"), c.asked);
+    Frames(1);
+    EXPECT_EQ(App::Current().FindObjectsOfType<StageController>(true).size(), 1u);
+  }
+}
+
+// ---- entry placement ----
+
+TEST_F(StageTest, EnteringThroughAnExitPutsTheRobinOnItsSplinePointAndWalksItInWithTapsRefused) {
+  std::vector<std::string> lines;
+  log::SinkToken sink = log::AddSink([&](log::Level, std::string_view s) { lines.emplace_back(s); }, true);
+  auto logged = [&](std::string_view line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  Preload();
+  MeadowExit()->UseExit();
+  ASSERT_TRUE(UntilInTheField());
+  Object* robin = Active()->object().Find("Robin");
+  auto* input = Active()->object().Find("Input")->GetComponent<AvatarInputController>();
+  EXPECT_TRUE(logged(">>Matched ExitPoint, Walking from (-4, 0, 0) to (-3, 0, 0)"));
+  EXPECT_TRUE(logged(">>Has Matched SpawnPoint=True"));
+  // On the exit's spline point, a frame's step at most (2 units a second) into the walk.
+  EXPECT_NEAR(robin->transform().position().x, -4, 2.0 / 60 + 1e-4);
+  EXPECT_NEAR(robin->transform().position().y, 0, 1e-4);
+  EXPECT_EQ(input->mCurrentSpline.get(), Active()->object().Find("Path")->GetComponent<Spline>());
+  EXPECT_FALSE(StageController::SpawnPoint());  // handed over to the controller
+  EXPECT_EQ(AvatarInputController::PreventCounter(), 1);
+  EXPECT_TRUE(AvatarInputController::IsEnteringFromPreviousLocation());
+
+  Finger tap;
+  tap.screenPosition = {3, 0};  // without a camera the screen is the world
+  lines.clear();
+  input->TapListener(tap);
+  EXPECT_TRUE(logged("Not walking due to prevent counter"));
+  EXPECT_FALSE(LiveComponent<WalkSpline>(*robin));
+
+  Frames(15);  // a quarter of a second: halfway
+  EXPECT_NEAR(robin->transform().position().x, -3.5, 0.05);
+  EXPECT_EQ(AvatarInputController::PreventCounter(), 1);
+  Frames(20);  // half a second in all: at the walk-to point
+  EXPECT_NEAR(robin->transform().position().x, -3, 1e-4);
+  EXPECT_EQ(AvatarInputController::PreventCounter(), 0);
+  EXPECT_FALSE(AvatarInputController::IsEnteringFromPreviousLocation());
+  input->TapListener(tap);
+  EXPECT_TRUE(LiveComponent<WalkSpline>(*robin));
+}
+
+TEST_F(StageTest, TheFirstExitNamedLikeTheLastTriggerDecidesEvenWithoutASplineConnection) {
+  Preload();
+  // In the waiting copy: the first WestExit loses its connection, and a later one has one.
+  Object* field = AddressablePrefabLoader::CachedExitDestinations()["Meadow (copy)_WestExit"].get();
+  Object* first = field->Find("WestExit");
+  first->GetComponent<SplineNode>()->connections.clear();
+  Object* later = Object::Create("WestExit", field);
+  later->transform().SetLocalPosition({4, 0, 0});
+  later->AddComponent<SplineNode>()->Connect(field->Find("Path")->GetComponent<Spline>(), 1);
+  later->AddComponent<ExitPoint>()->enterPosition = {-1, 0, 0};
+  int firstEntries = 0, laterEntries = 0;
+  first->GetComponent<ExitPoint>()->triggerWhenEntryViaThis.AddListener(field, [&] { ++firstEntries; });
+  later->GetComponent<ExitPoint>()->triggerWhenEntryViaThis.AddListener(field, [&] { ++laterEntries; });
+
+  MeadowExit()->UseExit();
+  ASSERT_TRUE(UntilInTheField());
+  EXPECT_EQ(firstEntries, 1);
+  EXPECT_EQ(laterEntries, 0);
+  // Not placed: the robin stands where the stage puts it, snapped onto the path, and may walk at once.
+  Frames(30);
+  Object* robin = Active()->object().Find("Robin");
+  EXPECT_NEAR(robin->transform().position().x, 2, 1e-4);
+  EXPECT_NEAR(robin->transform().position().y, 0, 1e-4);
+  EXPECT_EQ(AvatarInputController::PreventCounter(), 0);
+  EXPECT_FALSE(AvatarInputController::IsEnteringFromPreviousLocation());
+}
+
+TEST_F(StageTest, AfterARestartTheLastTriggerComesFromThePreferences) {
+  Preload();
+  MeadowExit()->UseExit();
+  ASSERT_TRUE(UntilInTheField());
+  Frames(40);
+
+  Restart();  // the chapter returns to the field, whose loader loads it
+  EXPECT_EQ(chapter->CurrentState(), "field");
+  ASSERT_TRUE(Active());
+  EXPECT_EQ(Active()->Name(), "Field (copy)");
+  EXPECT_EQ(StageController::LastTrigger(), "WestExit");
+  Object* robin = Active()->object().Find("Robin");
+  EXPECT_NEAR(robin->transform().position().x, -4, 2 * 2.0 / 60);  // a frame or two into the walk
+  EXPECT_EQ(AvatarInputController::PreventCounter(), 1);
+  Frames(35);
+  EXPECT_NEAR(robin->transform().position().x, -3, 1e-4);
+  EXPECT_EQ(AvatarInputController::PreventCounter(), 0);
+}
+
+// ---- what a stage change costs ----
+
+TEST_F(StageTest, AStageChangeThroughAPreloadedExitReadsNoFile) {
+  Preload();
+  ExitPoint* exit = MeadowExit();
+  Assets::Get().UnloadUnused();  // so that any load on the way would have to read its file
+  const size_t before = data::FileReads::Count();
+  ASSERT_GT(before, 0u) << "the reads that loaded the meadow are counted";
+  exit->UseExit();
+  ASSERT_TRUE(UntilInTheField());
+  Frames(40);  // the bars open again and the robin walks in
+  const size_t reads = data::FileReads::Count() - before;
+  std::vector<std::string> names = data::FileReads::Names();
+  names.erase(names.begin(), names.end() - static_cast<std::ptrdiff_t>(std::min(reads, names.size())));
+  EXPECT_EQ(reads, 0u) << fmt::format("{}", fmt::join(names, ", "));
+  // The last trigger and the progress were written all the same.
+  EXPECT_EQ(data::Prefs().GetString("LastTrigger"), "WestExit");
+  EXPECT_EQ(data::FileReads::Count() - before, 1u) << "reading the preferences back is one read";
+}
+
+// ---- the stage list ----
+
+class StageListTest : public StageTest {
+ protected:
+  GameManager* Manager() {
+    config = Assets::Get().Load<GameConfiguration>("data/pages");
+    Object* o = Object::Create("Stage List");
+    o->SetActive(false);
+    auto* manager = o->AddComponent<GameManager>();
+    manager->currentConfiguration = config;
+    o->SetActive(true);  // processes the list from its start
+    return manager;
+  }
+  std::shared_ptr<GameConfiguration> config;
+};
+
+TEST_F(StageListTest, EntriesThatAllContinueAreProcessedInOneStepThatEndsAfterTheLast) {
+  GameManager* manager = Manager();
+  ASSERT_TRUE(config);
+  ASSERT_EQ(config->gameStages.size(), 3u);
+  EXPECT_EQ(GameManager::Instance(), manager);
+  EXPECT_EQ(manager->idx, 3);
+  EXPECT_EQ(manager->currentToProcess, config->gameStages[2]);
+  auto one = Named("PageOne (copy)"), two = Named("PageTwo (copy)");
+  ASSERT_EQ(one.size(), 1u);
+  ASSERT_EQ(two.size(), 1u);
+  EXPECT_TRUE(one[0]->ActiveSelf());
+  EXPECT_FALSE(two[0]->ActiveSelf());
+  EXPECT_EQ(manager->currentPrefab.get(), two[0]);  // the last entry copies nothing
+}
+
+TEST_F(StageListTest, AnEntryThatClearsTheLastPrefabDestroysThePreviousCopy) {
+  GameManager* manager = Manager();
+  for (auto& entry : config->gameStages) entry->loadAndContinue = false;
+  config->gameStages[1]->clearLastPrefab = true;
+  manager->StartAtStageIdx();
+  Ref<Object> page(manager->currentPrefab);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->Name(), "PageOne (copy)");
+
+  manager->LoadNext();  // one entry only, and it destroys the copy before
+  Frames(1);
+  EXPECT_FALSE(page);
+  EXPECT_EQ(manager->idx, 1);
+  ASSERT_TRUE(manager->currentPrefab);
+  EXPECT_EQ(manager->currentPrefab->Name(), "PageTwo (copy)");
+  EXPECT_EQ(Named("PageTwo (copy)").size(), 2u);  // the first step's, and this one
+
+  page = manager->currentPrefab;
+  manager->LoadPrev();  // back to the first entry, which keeps the copy before
+  Frames(1);
+  EXPECT_TRUE(page);
+  EXPECT_EQ(manager->currentPrefab->Name(), "PageOne (copy)");
+}
+
+TEST_F(StageListTest, JumpsThatLandOnNoEntryLoadNothing) {
+  GameManager* manager = Manager();
+  StageController* stage = Active();
+  struct Jump {
+    const char* name;
+    void (*go)(StageController&);
+  } jumps[] = {
+      {"to a template no entry holds",
+       [](StageController& s) { s.GotoBranchedTransitionTo(TemplateRef("templates/hourglass")); }},
+      {"to the index after the last", [](StageController& s) { s.GotoBranchedTransition(3); }},
+      {"to a negative index", [](StageController& s) { s.GotoBranchedTransition(-1); }},
+  };
+  for (const Jump& j : jumps) {
+    SCOPED_TRACE(j.name);
+    Ref<Object> last(manager->currentPrefab);
+    const size_t objects = App::Current().ObjectCount();
+    j.go(*stage);
+    EXPECT_EQ(App::Current().ObjectCount(), objects);
+    EXPECT_EQ(manager->currentPrefab.get(), last.get());
+  }
+  // A template that an entry holds is found, and the list goes on from there.
+  stage->GotoBranchedTransitionTo(TemplateRef("templates/page_two"));
+  EXPECT_EQ(Named("PageTwo (copy)").size(), 2u);
+  EXPECT_EQ(manager->idx, 3);
 }
 
 }  // namespace

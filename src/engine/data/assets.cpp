@@ -218,7 +218,10 @@ std::shared_ptr<void> Assets::WaitEntry(const std::shared_ptr<detail::AssetEntry
   {
     std::unique_lock lock(mutex_);
     if (e->state == State::Queued) {
-      // Not taken by a worker yet: decoding here is quicker than waiting behind other jobs.
+      // Not taken by a worker yet: decoding here is quicker than waiting behind other jobs. The job goes
+      // too: left in the queue until a worker gets round to it, it would hold the entry, and an
+      // UnloadUnused in between would keep the asset or not by the timing of the threads.
+      std::erase(jobs_, e);
       e->state = State::Decoding;
       lock.unlock();
       Decode(*e);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/data/file_reads.h"
+
 namespace kavel::content {
 namespace fs = std::filesystem;
 
@@ -70,7 +72,9 @@ bool Exists(std::string_view key, std::string_view defaultExtension) {
 
 std::optional<std::string> Read(std::string_view key, std::string_view defaultExtension) {
   if (!ValidKey(key)) return std::nullopt;
-  std::ifstream in(PathOf(key, defaultExtension), std::ios::binary);
+  std::string path = PathOf(key, defaultExtension);
+  data::FileReads::Note(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
   text << in.rdbuf();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/data/file_reads.h"
 #include "engine/scene/log.h"
 
 namespace kavel::data {
@@ -133,6 +134,7 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes) {
 
 ReadOutcome ReadFile(const std::string& path, std::string& text) {
   text.clear();
+  FileReads::Note(path);
   int fd = Ops().Open(path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) {
     if (errno == ENOENT) return ReadOutcome::Missing;
