@@ -52,6 +52,9 @@ void AvatarInputController::OnEnable() {
       *targetSprite = Ref<Object>(marker);
     }
   }
+  // Held from here on, so that the first tap on an entity reads no file.
+  if (!highlightTemplate_ && interactionHighlight)
+    interactionHighlight.LoadAsync(this, [this](std::shared_ptr<Template> t) { highlightTemplate_ = t; });
   if (character && shouldDetermineInitialPosition) DetermineInitialPosition();
   // The first enabling places the avatar at the exit it came in by; the stage hub above does that.
   if (!hasEnteredScene) object().SendMessageUpwards("ScanTriggers");
@@ -207,7 +210,7 @@ void AvatarInputController::SendAvatarTo(glm::vec2 screenPosition) {
     });
     HideTargetSprite();
     if (!entity->highlightObject && interactionHighlight) {
-      if (auto t = interactionHighlight.LoadNow()) {
+      if (auto t = highlightTemplate_ ? highlightTemplate_ : interactionHighlight.LoadNow()) {
         Object* h = t->Instantiate();
         h->SetActive(false);
         entity->highlightObject = h;

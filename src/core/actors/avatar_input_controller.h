@@ -96,6 +96,8 @@ class AvatarInputController : public Component {
   void OnEnable() override;
 
  private:
+  std::shared_ptr<Template> highlightTemplate_;  ///< interactionHighlight, once loaded
+
   void MoveTo(glm::vec2 screen);
   void PlayTapAudio();
   void HideOldHighlight();

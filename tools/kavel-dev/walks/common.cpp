@@ -1,11 +1,14 @@
 #include "kavel-dev/walks/common.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/stage/stage_controller.h"
+#include "engine/data/file_reads.h"
 #include "engine/spline/spline.h"
 #include "engine/text/text_base.h"
 #include "engine/ui/rect_transform.h"
@@ -14,6 +17,9 @@ namespace kavel::dev::walk {
 namespace {
 constexpr float kNear = 0.15f;      // world units: the robin has reached a point
 constexpr double kReadSeconds = 1;  // a reader's pause on each line (the panel also ignores early presses)
+
+// Files read since the robin last set off for an exit (SIZE_MAX: it has not); for the walk's report.
+size_t readsAtExit = SIZE_MAX;
 
 std::string LineOf(Player& player, std::string_view panel) {
   Object* line = InStage(player, std::string(panel) + "/Card/Line");
@@ -65,6 +71,19 @@ bool EnterStage(Player& player, std::string_view name, const std::string& shot) 
       [&] {
         if (name.empty() ? StageName(player).empty() || StageName(player) == "Title" : !Stage(player, name))
           return false;
+        if (readsAtExit != SIZE_MAX) {
+          // The frame the stage first shows, before its own preloading starts on the next: a stage
+          // behind an exit is loaded ahead, so the change itself reads no file (it writes the save).
+          size_t reads = data::FileReads::Count() - readsAtExit;
+          readsAtExit = SIZE_MAX;
+          if (reads > 0) {
+            std::vector<std::string> names = data::FileReads::Names();
+            names.erase(names.begin(), names.end() - static_cast<long>(std::min(reads, names.size())));
+            player.Fail(fmt::format("going into {} read {} file(s): {}", StageName(player), reads,
+                                    fmt::join(names, ", ")));
+            return true;
+          }
+        }
         if (!BarsOpen(player)) return false;
         glm::vec2 at = RobinAt(player);
         still = glm::distance(at, last) < 1e-4f ? still + 1 : 0;
@@ -102,6 +121,7 @@ bool LeaveBy(Player& player, std::string_view exit, const std::string& shot) {
     return false;
   }
   player.Say(fmt::format("leaving by {}", exit));
+  readsAtExit = data::FileReads::Count();
   player.TapObject(*door);
   if (!player.WaitFor([&] { return !BarsOpen(player); }, kWalkSeconds,
                       fmt::format("the robin to leave by {}", exit)))
