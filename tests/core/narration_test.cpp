@@ -437,54 +437,5 @@ TEST_P(LetterboxTest, KeyThreeSlidesTheLetterboxInAndKeyFourOut) {
 INSTANTIATE_TEST_SUITE_P(Narration, LetterboxTest, ::testing::Values(30, 120),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
-// ---- Exit hints ----------------------------------------------------------------------------------
-
-TEST(NarrationExitHints, APoolLendsHintsToExitsAndTakesBackTheLatest) {
-  std::string previous = content::Root();
-  content::SetRoot(KAVEL_TEST_DATA);
-  {
-    App app;
-    Object* poolObject = Object::Create("Hints");
-    poolObject->SetActive(false);
-    auto* pool = poolObject->AddComponent<ShowExitHints>();
-    pool->hint = TemplateRef("templates/robin");
-    pool->poolSize = 3;
-    poolObject->SetActive(true);
-    EXPECT_EQ(pool->FreeCount(), 3);
-
-    Object* exit = Object::Create("WestExit");
-    pool->Spawn(exit);
-    pool->Spawn(exit);
-    EXPECT_EQ(pool->FreeCount(), 1);
-    ASSERT_EQ(exit->Children().size(), 2u);
-    Object* latest = exit->Children()[1];
-    EXPECT_TRUE(latest->ActiveSelf());
-
-    int warnings = log::WarningCount();
-    pool->Despawn(exit);
-    EXPECT_EQ(pool->FreeCount(), 2);
-    EXPECT_FALSE(latest->ActiveSelf());
-    EXPECT_EQ(latest->Parent(), poolObject);
-    pool->Despawn(exit);  // only the latest was recorded
-    EXPECT_EQ(log::WarningCount(), warnings + 1);
-    EXPECT_EQ(pool->FreeCount(), 2);
-
-    // Tidying up takes back the hints of exits that went inactive, and forgets those that are gone.
-    Object* east = Object::Create("EastExit");
-    Ref<Object> north(Object::Create("NorthExit"));
-    pool->Spawn(east);
-    pool->Spawn(north.get());
-    pool->Spawn(exit);
-    EXPECT_EQ(log::WarningCount(), warnings + 2);  // the pool ran dry
-    east->SetActive(false);
-    Object::DestroyImmediate(north.get());
-    pool->TidyUp();
-    EXPECT_EQ(pool->FreeCount(), 1);
-    pool->Despawn(north);
-    EXPECT_EQ(log::WarningCount(), warnings + 3);
-  }
-  content::SetRoot(previous);
-}
-
 }  // namespace
 }  // namespace kavel

@@ -12,6 +12,7 @@
 #include "core/stage/addressable_prefab_loader.h"
 #include "core/stage/exit_point.h"
 #include "core/stage/game_manager.h"
+#include "core/stage/show_exit_hints.h"
 #include "core/stage/stage_controller.h"
 #include "engine/data/content.h"
 #include "engine/data/data_folder.h"
@@ -484,6 +485,65 @@ TEST_F(StageListTest, JumpsThatLandOnNoEntryLoadNothing) {
   stage->GotoBranchedTransitionTo(TemplateRef("templates/page_two"));
   EXPECT_EQ(Named("PageTwo (copy)").size(), 2u);
   EXPECT_EQ(manager->idx, 3);
+}
+
+// ---- Exit hints ----------------------------------------------------------------------------------
+
+TEST(StageExitHints, APoolLendsHintsToExitsTakesBackTheLatestAndReplacesLostOnes) {
+  std::string previous = content::Root();
+  content::SetRoot(KAVEL_TEST_DATA);
+  {
+    App app;
+    Object* poolObject = Object::Create("Hints");
+    poolObject->SetActive(false);
+    auto* pool = poolObject->AddComponent<ShowExitHints>();
+    pool->hint = TemplateRef("templates/robin");
+    pool->poolSize = 3;
+    poolObject->SetActive(true);
+    EXPECT_EQ(pool->FreeCount(), 3);
+
+    Object* exit = Object::Create("WestExit");
+    pool->Spawn(exit);
+    pool->Spawn(exit);
+    EXPECT_EQ(pool->FreeCount(), 1);
+    ASSERT_EQ(exit->Children().size(), 2u);
+    Object* latest = exit->Children()[1];
+    EXPECT_TRUE(latest->ActiveSelf());
+
+    int warnings = log::WarningCount();
+    pool->Despawn(exit);
+    EXPECT_EQ(pool->FreeCount(), 2);
+    EXPECT_FALSE(latest->ActiveSelf());
+    EXPECT_EQ(latest->Parent(), poolObject);
+    pool->Despawn(exit);  // only the latest was recorded
+    EXPECT_EQ(log::WarningCount(), warnings + 1);
+    EXPECT_EQ(pool->FreeCount(), 2);
+
+    // Tidying up takes back the hints of exits that went inactive, forgets those that are gone, and makes
+    // a new hint for each one lost with its exit.
+    Object* east = Object::Create("EastExit");
+    Ref<Object> north(Object::Create("NorthExit"));
+    pool->Spawn(east);
+    pool->Spawn(north.get());
+    pool->Spawn(exit);
+    EXPECT_EQ(log::WarningCount(), warnings + 2);  // the pool ran dry
+    east->SetActive(false);
+    Object::DestroyImmediate(north.get());
+    pool->TidyUp();
+    EXPECT_EQ(pool->FreeCount(), 2);
+    pool->Despawn(north);
+    EXPECT_EQ(log::WarningCount(), warnings + 3);
+
+    // Turned from pointing left to the way into the stage: a west exit's hint turns half round.
+    pool->rotateForExitDirection = true;
+    Object* west = Object::Create("West");
+    west->AddComponent<ExitPoint>()->enterPosition = {1.5f, 0, 0};
+    pool->Spawn(west);
+    glm::vec3 pointing = west->Children().back()->transform().rotation() * glm::vec3(-1, 0, 0);
+    EXPECT_NEAR(pointing.x, 1, 1e-5);
+    EXPECT_NEAR(pointing.y, 0, 1e-5);
+  }
+  content::SetRoot(previous);
 }
 
 }  // namespace

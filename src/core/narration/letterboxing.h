@@ -2,12 +2,10 @@
 // The letterbox bars: two black bars at the top and bottom of a screen canvas. They slide in to a set
 // height for story moments, and close over the whole screen and open again (a blink) to hide a stage
 // change. One pair lives for the whole run.
-#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include "engine/data/template.h"
 #include "engine/scene/app_static.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event_list.h"
@@ -75,33 +73,6 @@ class Letterboxing : public Component {
   Sequence MoveBars(float height, float duration);
 
   static inline AppStatic<Ref<Letterboxing>> instance{nullptr};
-};
-
-/// A run-wide pool of hint effects that stage data places on exits.
-class ShowExitHints : public Component {
- public:
-  TemplateRef hint;                     ///< the hint effect to copy
-  int poolSize = 10;                    ///< copies made up front
-  bool rotateForExitDirection = false;  ///< turn each hint from facing left to its exit's direction
-
-  static ShowExitHints* Instance() { return instance->get(); }
-
-  void Spawn(Ref<Object> parent);
-  void Despawn(Ref<Object> parent);
-  /// Despawns the hints of every parent that is no longer active, and forgets those of parents that
-  /// are gone (their hints went with them).
-  void TidyUp();
-
-  int FreeCount() const { return static_cast<int>(availableObjects.size()); }
-
- private:
-  void Awake() override;
-
-  std::vector<Ref<Object>> pooledObjects;
-  std::deque<Ref<Object>> availableObjects;
-  std::vector<std::pair<Ref<Object>, Ref<Object>>> spawnedParticleEffects;  ///< parent, hint
-
-  static inline AppStatic<Ref<ShowExitHints>> instance{nullptr};
 };
 
 }  // namespace kavel

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/app.h"
 #include "engine/scene/log.h"
 
 namespace kavel::detail {
@@ -12,9 +13,31 @@ void LogCallbackError(const std::string& where, const std::exception& e) {
   log::Error("{}: {}", where, e.what());
 }
 
+namespace {
+// The live single instance of a type: its first component on an active object, in any open scene.
+Component* FindInstance(const TypeInfo& type) {
+  Component* found = nullptr;
+  App::Current().ForEachObject(
+      [&](Object& o) {
+        if (found) return;
+        for (Component* c : o.Components())
+          if (!c->IsDestroyed() && c->Type().IsA(type)) {
+            found = c;
+            return;
+          }
+      },
+      false);
+  return found;
+}
+}  // namespace
+
 void InvokeBound(const BoundCall& call, std::span<std::any> passed) {
-  Thing* t = FindThing(call.target);
-  if (!t || !call.operation) return;
+  if (!call.operation) return;
+  Thing* t = call.instanceOf ? FindInstance(*call.instanceOf) : FindThing(call.target);
+  if (!t) {
+    if (call.instanceOf) log::Warning("\"{}\": there is no {} to call", call.text, call.instanceOf->name);
+    return;
+  }
   if (auto* o = dynamic_cast<Object*>(t); o && o->IsDestroyed()) return;
   if (auto* c = dynamic_cast<Component*>(t); c && (c->IsDestroyed() || c->object().IsDestroyed())) return;
   std::vector<std::any> args = call.passOn ? std::vector<std::any>(passed.begin(), passed.end()) : call.fixed;
@@ -58,6 +81,53 @@ std::string Signature(const OperationInfo& op) {
   for (size_t i = 0; i < op.params.size(); ++i) s += (i ? ", " : "") + op.params[i].typeName;
   return s + ")";
 }
+
+// Picks the overload that the written arguments (or, with none, the list's own) fit, and loads the
+// fixed arguments.
+void ChooseOperation(BoundCall& out, LoadContext& ctx, const Node& at,
+                     const std::vector<const OperationInfo*>& ops, const std::string& operation,
+                     const std::vector<Node>& args, const std::vector<std::type_index>& argTypes,
+                     const std::vector<std::string>& argNames) {
+  const OperationInfo* chosen = nullptr;
+  bool passOn = false;
+  if (args.empty()) {
+    // Passed on: the operation takes exactly the list's arguments.
+    for (const OperationInfo* op : ops) {
+      if (op->params.size() != argTypes.size() || argTypes.empty()) continue;
+      bool match = true;
+      for (size_t i = 0; i < argTypes.size(); ++i) match = match && op->params[i].type == argTypes[i];
+      if (match) {
+        chosen = op;
+        passOn = true;
+        break;
+      }
+    }
+    if (!chosen)
+      for (const OperationInfo* op : ops)
+        if (op->params.empty()) chosen = op;
+  } else {
+    for (const OperationInfo* op : ops)
+      if (op->params.size() == args.size()) chosen = op;
+  }
+  if (!chosen) {
+    std::string choices;
+    for (const OperationInfo* op : ops) choices += (choices.empty() ? "" : ", ") + Signature(*op);
+    std::string given = args.empty() ? "no arguments" : fmt::format("{} arguments", args.size());
+    if (args.empty() && !argNames.empty()) {
+      given += " (the list passes on ";
+      for (size_t i = 0; i < argNames.size(); ++i) given += (i ? ", " : "") + argNames[i];
+      given += ")";
+    }
+    ctx.Error(at, fmt::format("{} cannot be called with {}: it takes {}", operation, given, choices));
+    return;
+  }
+  out.operation = chosen;
+  out.passOn = passOn;
+  out.fixed.clear();
+  out.fixed.resize(args.size());
+  for (size_t i = 0; i < args.size(); ++i) chosen->params[i].load(args[i], out.fixed[i], ctx);
+}
+
 }  // namespace
 
 void LoadBoundCall(const Node& n, BoundCall& call, const std::vector<std::type_index>& argTypes,
@@ -96,6 +166,34 @@ void LoadBoundCall(const Node& n, BoundCall& call, const std::vector<std::type_i
     return;
   }
   call.text = n.IsScalar() ? n.Text() : targetPath + " " + operation;
+
+  // "@Type": the single live instance of a type, looked up at each call (the run-wide pools and bars
+  // that no stage file holds).
+  if (targetPath.starts_with('@')) {
+    std::string name = targetPath.substr(1);
+    const TypeInfo* type = FindType(name);
+    if (!type || type->kind != TypeKind::Component) {
+      std::vector<std::string> names;
+      for (const TypeInfo* t : AllTypes())
+        if (t->kind == TypeKind::Component) names.push_back(t->name);
+      std::string hint = ClosestName(name, names);
+      ctx.Error(n, fmt::format("unknown component \"{}\"{}", name,
+                               hint.empty() ? "" : fmt::format(" (did you mean \"@{}\"?)", hint)));
+      return;
+    }
+    std::vector<const OperationInfo*> ops = type->FindOperations(operation);
+    if (ops.empty()) {
+      std::vector<std::string> names;
+      type->ForEachOperation([&](const OperationInfo& op) { names.push_back(op.name); });
+      std::string hint = ClosestName(operation, names);
+      ctx.Error(n, fmt::format("{} has no operation \"{}\"{}", name, operation,
+                               hint.empty() ? "" : fmt::format(" (did you mean \"{}\"?)", hint)));
+      return;
+    }
+    call.instanceOf = type;
+    ChooseOperation(call, ctx, n, ops, operation, args, argTypes, argNames);
+    return;
+  }
 
   std::string typeName;
   if (size_t colon = targetPath.rfind(':'); colon != std::string::npos) {
@@ -159,45 +257,8 @@ void LoadBoundCall(const Node& n, BoundCall& call, const std::vector<std::type_i
                                hint.empty() ? "" : fmt::format(" (did you mean \"{}\"?)", hint)));
       return;
     }
-    const OperationInfo* chosen = nullptr;
-    bool passOn = false;
-    if (args.empty()) {
-      // Passed on: the operation takes exactly the list's arguments.
-      for (const OperationInfo* op : ops) {
-        if (op->params.size() != argTypes.size() || argTypes.empty()) continue;
-        bool match = true;
-        for (size_t i = 0; i < argTypes.size(); ++i) match = match && op->params[i].type == argTypes[i];
-        if (match) {
-          chosen = op;
-          passOn = true;
-          break;
-        }
-      }
-      if (!chosen)
-        for (const OperationInfo* op : ops)
-          if (op->params.empty()) chosen = op;
-    } else {
-      for (const OperationInfo* op : ops)
-        if (op->params.size() == args.size()) chosen = op;
-    }
-    if (!chosen) {
-      std::string choices;
-      for (const OperationInfo* op : ops) choices += (choices.empty() ? "" : ", ") + Signature(*op);
-      std::string given = args.empty() ? "no arguments" : fmt::format("{} arguments", args.size());
-      if (args.empty() && !argNames.empty()) {
-        given += " (the list passes on ";
-        for (size_t i = 0; i < argNames.size(); ++i) given += (i ? ", " : "") + argNames[i];
-        given += ")";
-      }
-      c->Error(at, fmt::format("{} cannot be called with {}: it takes {}", operation, given, choices));
-      return;
-    }
+    ChooseOperation(*out, *c, at, ops, operation, args, argTypes, argNames);
     out->target = target->Id();
-    out->operation = chosen;
-    out->passOn = passOn;
-    out->fixed.clear();
-    out->fixed.resize(args.size());
-    for (size_t i = 0; i < args.size(); ++i) chosen->params[i].load(args[i], out->fixed[i], *c);
   });
 }
 

@@ -3,7 +3,8 @@
 //
 //   onTap: ["/Greeting SetActive true", "/Panel:Narration AdvanceNarration", "Door Open"]
 //
-// A call names a target (a path; "Path:Type" picks a component), an operation and fixed arguments. With no
+// A call names a target (a path; "Path:Type" picks a component; "@Type" is the one live component of that
+// type, wherever it is, found at each call), an operation and fixed arguments. With no
 // arguments given, an operation that takes the list's own arguments receives them (passed on). Code adds
 // listeners that end with their owner. Calls reach inactive objects and disabled components, and skip
 // destroyed ones; the list may change while it runs.
@@ -18,6 +19,7 @@ namespace kavel {
 
 struct BoundCall {
   ThingId target;
+  const TypeInfo* instanceOf = nullptr;  ///< for "@Type": the type whose live instance is called
   const OperationInfo* operation = nullptr;
   std::vector<std::any> fixed;
   bool passOn = false;
