@@ -1,7 +1,7 @@
 // The garden walk from the start of the game, by touch: Begin on the title; in the meadow, the welcome,
 // a hop west and back to the fork, up the stepping stones to Adam, who speaks; east to the river and its
-// side path down to the water; on to the orchard and both of its paths; and back the way the robin came,
-// through the river, to the meadow.
+// side path down to the water; on to the orchard, both of its paths and the rabbit under the pomegranate;
+// and back the way the robin came, through the river, to the meadow.
 #include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
@@ -36,12 +36,22 @@ KAVEL_WALK("garden-walk", garden_walk) {
   player.Shot("river-water");
   if (!LeaveBy(player, "East Exit")) return;
 
-  // The orchard, at the end of the way: both paths, and back west.
+  // The orchard, at the end of the way: both paths, the rabbit under the pomegranate, and back west.
   if (!EnterStage(player, "Orchard")) return;
   if (!ReadNarration(player, "Welcome", 2, "orchard")) return;
   if (!WalkTo(player, PathPoint(player, "Fig Path", -1), "the robin to hop to the near tree")) return;
   player.Shot("orchard-tree");
   if (!WalkTo(player, PathPoint(player, "Far Path", -1), "the robin to hop to the far end")) return;
+  player.Shot("orchard-end");
+
+  // A tap on the rabbit's back walks the robin back along Far Path to it, and the rabbit is told of.
+  Object* rabbit = InStage(player, "Rabbit");
+  if (!rabbit) return player.Fail("the rabbit is not in the orchard");
+  player.Tap(player.ToScreen(rabbit->transform().position() + glm::vec3(0, 0.6f, 0)));
+  if (!ReadNarration(player, "About the Rabbit", 2, "orchard-rabbit")) return;
+  glm::vec3 aim = rabbit->transform().position() + glm::vec3(-1.1f, -0.8f, 0);
+  if (glm::distance(RobinAt(player), glm::vec2(aim)) > 0.5f)
+    return player.Fail("the robin did not hop to the rabbit");
   if (!LeaveBy(player, "West Exit")) return;
 
   // Back through the river, told already, to the meadow.
