@@ -293,11 +293,21 @@ void BasicIntroTextAlternator::LoadChapterIntoNarratorAndStart(std::string Chapt
   narrator->object().SetActive(true);
 }
 
+void BasicIntroTextAlternator::GravityParticles() {
+  if (ParticleSystem* p = myParts1.get()) p->Stop();
+  if (ParticleSystem* p = myParts2.get()) p->Stop();
+  if (ParticleSystem* p = myParts1.get()) p->gravityModifier = 2;
+  if (ParticleSystem* p = myParts2.get()) p->gravityModifier = 3.3f;
+}
+
 KAVEL_COMPONENT(BasicIntroTextAlternator) {
   FIELD(myNarrator);
   FIELD(myChapter);
+  FIELD(myParts1);
+  FIELD(myParts2);
   FIELD(myChapterIntros);
   OPERATION(LoadChapterIntoNarratorAndStart);
+  OPERATION(GravityParticles);
 }
 
 }  // namespace kavel

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/particles/particle_system.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event_list.h"
 #include "engine/scene/object.h"
@@ -112,10 +113,15 @@ struct ChapterIntros : Record {
 class BasicIntroTextAlternator : public Component {
  public:
   Ref<Narration> myNarrator;
-  std::string myChapter;  ///< the chapter last asked for
+  std::string myChapter;         ///< the chapter last asked for
+  Ref<ParticleSystem> myParts1;  ///< the intro scene's two particle systems
+  Ref<ParticleSystem> myParts2;
   std::vector<ChapterIntros> myChapterIntros;
 
   void LoadChapterIntoNarratorAndStart(std::string ChapterName);
+  /// Stops both systems' emission (what is out lives on) and lets their particles fall, the second
+  /// faster: gravity 2 and 3.3 times the physics gravity.
+  void GravityParticles();
 };
 
 }  // namespace kavel
