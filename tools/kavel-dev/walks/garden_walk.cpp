@@ -40,6 +40,8 @@ KAVEL_WALK("garden-walk", garden_walk) {
   if (glm::distance(RobinAt(player), PathPoint(player, "Water Path", -1)) > 0.2f)
     return player.Fail("the robin did not come down to the water beside the deer");
   player.Shot("river-water");
+  player.Wait(2.5);  // he bends to drink again
+  player.Shot("river-drinking");
   if (!LeaveBy(player, "East Exit")) return;
 
   // The orchard, at the end of the way: both paths, and back west.
