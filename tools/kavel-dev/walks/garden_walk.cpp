@@ -30,7 +30,7 @@ KAVEL_WALK("garden-walk", garden_walk) {
   if (!LeaveBy(player, "East Exit", "meadow-exit-blink")) return;
 
   // The river: told on the first visit. A tap on the deer walks the robin down the side path to the water
-  // where he drinks, and the story speaks of him; then a hop back up to the path.
+  // where he drinks, and the story speaks of him; then on, by the east exit.
   if (!EnterStage(player, "River")) return;
   if (!ReadNarration(player, "Welcome", 2, "river")) return;
   Object* deer = InStage(player, "Deer");
