@@ -1,7 +1,7 @@
 // The garden walk from the start of the game, by touch: Begin on the title; in the meadow, the welcome,
-// a hop west and back to the fork, up the stepping stones to Adam, who speaks; east to the river and its
-// side path down to the water; on to the orchard, both of its paths and the rabbit under the pomegranate;
-// and back the way the robin came, through the river, to the meadow.
+// a hop west and back to the fork, up the stepping stones to Adam, who speaks; east to the river and down
+// its side path to the deer drinking at the water, who is told of; on to the orchard, both of its paths
+// and the rabbit under the pomegranate; and back the way the robin came, through the river, to the meadow.
 #include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
@@ -29,11 +29,19 @@ KAVEL_WALK("garden-walk", garden_walk) {
 
   if (!LeaveBy(player, "East Exit", "meadow-exit-blink")) return;
 
-  // The river: told on the first visit; a side path leads down to the water.
+  // The river: told on the first visit. A tap on the deer walks the robin down the side path to the water
+  // where he drinks, and the story speaks of him; then on, by the east exit.
   if (!EnterStage(player, "River")) return;
   if (!ReadNarration(player, "Welcome", 2, "river")) return;
-  if (!WalkTo(player, PathPoint(player, "Water Path", -1), "the robin to hop down to the water")) return;
+  Object* deer = InStage(player, "Deer");
+  if (!deer) return player.Fail("the deer is not at the river");
+  player.Tap(player.ToScreen(deer->transform().position() + glm::vec3(0, 1.3f, 0)));
+  if (!ReadNarration(player, "Deer Speaks", 2, "river-deer")) return;
+  if (glm::distance(RobinAt(player), PathPoint(player, "Water Path", -1)) > 0.2f)
+    return player.Fail("the robin did not come down to the water beside the deer");
   player.Shot("river-water");
+  player.Wait(2.5);  // he bends to drink again
+  player.Shot("river-drinking");
   if (!LeaveBy(player, "East Exit")) return;
 
   // The orchard, at the end of the way: both paths, the rabbit under the pomegranate, and back west.
