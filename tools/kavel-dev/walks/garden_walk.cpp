@@ -8,8 +8,10 @@ namespace kavel::dev {
 
 KAVEL_WALK("garden-walk", garden_walk) {
   using namespace walk;
-  if (!Press(player, "Canvas/Begin", "the title's Begin button")) return;
+  if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Begin")); }, kWalkSeconds, "the title"))
+    return;
   player.Shot("title");
+  if (!Press(player, "Canvas/Begin", "the title's Begin button")) return;
 
   // The meadow: the welcome says how to walk, and then the robin walks.
   if (!EnterStage(player, "Meadow")) return;
