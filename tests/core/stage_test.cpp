@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "core/stage/addressable_prefab_loader.h"
 #include "core/stage/exit_point.h"
 #include "core/stage/game_manager.h"
+#include "core/stage/resume_controller.h"
 #include "core/stage/show_exit_hints.h"
 #include "core/stage/stage_controller.h"
 #include "engine/data/content.h"
@@ -22,6 +24,7 @@
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 
 namespace kavel {
 namespace {
@@ -544,6 +547,95 @@ TEST(StageExitHints, APoolLendsHintsToExitsTakesBackTheLatestAndReplacesLostOnes
     EXPECT_NEAR(pointing.y, 0, 1e-5);
   }
   content::SetRoot(previous);
+}
+
+// ---- Resuming from the title book --------------------------------------------------------------------
+
+/// Stands in for the book's automatic flipper: remembers what it was asked.
+class RecordingFlipper : public Component, public book::AutoFlipper {
+ public:
+  int papers = 3;
+  bool listened = false;  ///< whether its flip-finished event has anything bound
+  std::vector<std::string> asked;
+  int PaperCount() const override { return papers; }
+  void FlipToPaper(int paper, float secondsPerPage, float secondsBetween, bool closeAtEnd) override {
+    asked.push_back(fmt::format("paper {} at {} s, {} s between{}", paper, secondsPerPage, secondsBetween,
+                                closeAtEnd ? ", closing" : ""));
+  }
+  bool FireFlipFinished() override {
+    asked.push_back("flip finished");
+    return listened;
+  }
+};
+
+TEST_F(StageTest, TheTitleBookFlipsBackToItsStartAndThenResumes) {
+  Object* bookObject = Object::Create("Book");
+  auto* flipper = bookObject->AddComponent<RecordingFlipper>();
+  auto* book = bookObject->AddComponent<FastForwardFlipper>();
+  book->flipper = Ref<book::AutoFlipper>(flipper);
+  book->myStageController = Active();
+  auto* resume = Object::Create("Resume")->AddComponent<ResumeController>();
+  resume->fastForwardFlipper = book;
+
+  // Pages clamp into the book, two pages to a paper.
+  struct Case {
+    int page;
+    int paper;
+  };
+  for (Case c : {Case{-2, 0}, {0, 0}, {1, 1}, {2, 1}, {3, 2}, {6, 3}, {9, 3}}) {
+    flipper->asked.clear();
+    book->GotoPage(c.page);
+    ASSERT_EQ(flipper->asked.size(), 1u) << c.page;
+    EXPECT_EQ(flipper->asked[0], fmt::format("paper {} at 1.25 s, 0.1 s between, closing", c.paper))
+        << c.page;
+  }
+  // A typed page number flips quickly; what is not a whole number flips nothing.
+  auto* field = Object::Create("Page")->AddComponent<ui::Text>();
+  book->pageNumInputField = Ref<text::TextBase>(field);
+  for (const char* typed : {"4", "x", "", "4a", "-1"}) {
+    flipper->asked.clear();
+    field->text = typed;
+    book->GotoPage();
+    std::string expected = std::string(typed) == "4"    ? "paper 2 at 0.2 s, 0 s between, closing"
+                           : std::string(typed) == "-1" ? "paper 0 at 0.2 s, 0 s between, closing"
+                                                        : "";
+    EXPECT_EQ(flipper->asked.empty() ? "" : flipper->asked[0], expected) << typed;
+  }
+
+  // A shown book flips back to its cover; its flip-finished event resumes later.
+  flipper->asked.clear();
+  resume->ResumeGame();
+  EXPECT_TRUE(book->AutoResume);
+  EXPECT_EQ(flipper->asked, std::vector<std::string>{"paper 0 at 1.25 s, 0.1 s between, closing"});
+  EXPECT_FALSE(StageController::CheatModeLoader());
+
+  // A hidden book fires its flip-finished event when something listens, else resumes at once.
+  bookObject->SetActive(false);
+  flipper->asked.clear();
+  flipper->listened = true;
+  resume->ResumeGame();
+  EXPECT_EQ(flipper->asked, std::vector<std::string>{"flip finished"});
+  EXPECT_FALSE(StageController::CheatModeLoader());
+
+  // Resuming with nothing saved does nothing, and shows no hourglass that would turn for ever.
+  Object* game = Object::Create("GameStateMachine");
+  game->SetActive(false);
+  auto* machine = game->AddComponent<PersistentStateMachine>();
+  machine->savedStateKey = "Game";
+  machine->states = {MachineState{{}, "Title", {}, {}}, MachineState{{}, "Story", {}, {}}};
+  game->SetActive(true);
+  Frames(1);
+  data::Prefs::Shared().DeleteKey(PersistentStateMachine::KAVEL_DATA);
+  flipper->listened = false;
+  resume->ResumeGame();
+  Frames(2);
+  EXPECT_FALSE(StageController::CheatModeLoader());
+  for (Object* hourglass : Named("Hourglass (copy)")) EXPECT_FALSE(hourglass->ActiveInHierarchy());
+
+  data::Prefs::Shared().SetString(PersistentStateMachine::KAVEL_DATA, R"({"SavedState":{"Game":"Story"}})");
+  resume->ResumeGame();
+  EXPECT_TRUE(StageController::CheatModeLoader());
+  EXPECT_EQ(machine->CurrentState(), "Story");
 }
 
 }  // namespace
