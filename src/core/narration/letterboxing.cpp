@@ -60,10 +60,10 @@ void Letterboxing::SetBars(glm::vec2 size) {
   if (ui::RectTransform* bottom = myBars.bottomBar.get()) bottom->sizeDelta = size;
 }
 
-Sequence Letterboxing::MoveBars(float height, float duration) {
+Tween Letterboxing::BarsTo(float height, float duration) {
   Ref<ui::RectTransform> top = myBars.topBar;
   Ref<Letterboxing> self(this);
-  Tween move = tween::To(
+  return tween::To(
       this,
       [top] {
         ui::RectTransform* t = top.get();
@@ -73,9 +73,12 @@ Sequence Letterboxing::MoveBars(float height, float duration) {
         if (Letterboxing* l = self.get()) l->SetBars(size);
       },
       glm::vec2(0, height), duration);
+}
+
+Sequence Letterboxing::MoveBars(float height, float duration) {
   Sequence sequence = tween::MakeSequence();
   sequence.SetOwner(this);
-  sequence.Append(move);
+  sequence.Append(BarsTo(height, duration));
   return sequence;
 }
 
@@ -85,18 +88,7 @@ void Letterboxing::TriggerNow() {
   if (!useTimeToStay) return;
   sequence.AppendInterval(timeToStay);
   // The slide out takes the slide-in time: timeToAnimateOut belongs to the manual slide out.
-  Ref<ui::RectTransform> top = myBars.topBar;
-  Ref<Letterboxing> self(this);
-  sequence.Append(tween::To(
-      this,
-      [top] {
-        ui::RectTransform* t = top.get();
-        return t ? t->sizeDelta : glm::vec2(0);
-      },
-      [self](glm::vec2 size) {
-        if (Letterboxing* l = self.get()) l->SetBars(size);
-      },
-      glm::vec2(0, 0), timeToAnimateIn));
+  sequence.Append(BarsTo(0, timeToAnimateIn));
   sequence.AppendCallback(this, [this] {
     SetBars({0, 0});
     OnAnimatedOutCompleted();

@@ -70,6 +70,8 @@ class Letterboxing : public Component {
   glm::vec2 Reference() const;
   void SetBars(glm::vec2 size);
   /// A tween of both bars from the top bar's height now to `height`, inside a sequence of its own.
+  /// A tween of both bars to `height`, from where they stand when it starts.
+  Tween BarsTo(float height, float duration);
   Sequence MoveBars(float height, float duration);
 
   static inline AppStatic<Ref<Letterboxing>> instance{nullptr};
