@@ -1,0 +1,45 @@
+// The lake shore, opened on its own: the welcome is read; the robin hops to the west end past the beached
+// boat, back to the fork, and down between the people to the water's edge; a tap on the teacher in his boat
+// walks it there again and he begins his story; then along the shore to the east end, where the arrow
+// shows the way on.
+#include "kavel-dev/walks/common.h"
+
+namespace kavel::dev {
+
+KAVEL_WALK_FROM("shore", shore, "shore") {
+  using namespace walk;
+  // The scene holds the stage itself, not a loaded copy, so it is found as any stage that shows.
+  if (!EnterStage(player, "", "shore-start")) return;
+  if (StageName(player) != "Shore") return player.Fail("the shore scene shows " + StageName(player));
+  if (!ReadNarration(player, "Welcome", 3, "shore-welcome")) return;
+
+  if (!WalkTo(player, PathPoint(player, "Shore Path", 0) + glm::vec2(1.2f, 0), "the robin to hop west"))
+    return;
+  player.Shot("shore-west");
+  if (!WalkTo(player, PathPoint(player, "Shore Path", -1), "the robin to hop back to the fork")) return;
+  player.Shot("shore-fork");
+
+  // Down the short way between the people to the water.
+  if (!WalkTo(player, PathPoint(player, "Water Path", -1), "the robin to hop down to the water")) return;
+  player.Wait(1);
+  player.Shot("shore-water");
+
+  // Back at the fork, a tap on the teacher walks the robin down to the water again, and he begins his story.
+  if (!WalkTo(player, PathPoint(player, "Water Path", 0), "the robin to hop back to the fork")) return;
+  Object* teacher = InStage(player, "Scenery/Boat/Teacher");
+  if (!teacher) return player.Fail("the teacher is not in his boat");
+  player.Tap(player.ToScreen(teacher->transform().position() + glm::vec3(0, 2.2f, 0)));
+  if (!ReadNarration(player, "Teacher Speaks", 2, "shore-teacher")) return;
+  if (glm::distance(RobinAt(player), PathPoint(player, "Water Path", -1)) > 0.3f)
+    return player.Fail("the robin did not come down to the water in front of the teacher");
+
+  // Back up and along the shore to the east end; the arrow points on.
+  if (!WalkTo(player, PathPoint(player, "East Path", 1), "the robin to hop along the shore")) return;
+  player.Shot("shore-east");
+  if (!WalkTo(player, PathPoint(player, "East Path", -1) + glm::vec2(-1.5f, 0),
+              "the robin to hop to the east end"))
+    return;
+  player.Shot("shore-way-on");
+}
+
+}  // namespace kavel::dev
