@@ -9,16 +9,32 @@ game=$!
 trap 'kill "$game" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 window=$(timeout 20 xdotool search --sync --name '^Kavel$' | head -n 1)
-sleep 3  # the title loads and its art is drawn
 
 # The title card, and the Begin button below it (its centre, in window pixels).
 card=720x200+280+40
-import -window "$window" -crop "$card" +repage "$work/before.png"
+differ() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
+
+# The title has loaded once its card is drawn and holds still; a loaded machine takes longer.
+for ((i = 0; i < 100; i++)); do
+  sleep 0.2
+  import -window "$window" -crop "$card" +repage "$work/before.png"
+  mean=$(convert "$work/before.png" -colorspace Gray -format '%[fx:mean]' info:)
+  if [[ -f "$work/previous.png" ]] && awk "BEGIN{exit !($mean > 0.5)}" &&
+    (($(differ "$work/before.png" "$work/previous.png") == 0)); then
+    break
+  fi
+  cp "$work/before.png" "$work/previous.png"
+done
+
 xdotool mousemove --window "$window" 480 468
 sleep 0.3
 xdotool click --window "$window" 1
-sleep 2.5  # the bars blink and the first stage opens
-import -window "$window" -crop "$card" +repage "$work/after.png"
+# The bars blink and the first stage opens.
+for ((i = 0; i < 50; i++)); do
+  sleep 0.2
+  import -window "$window" -crop "$card" +repage "$work/after.png"
+  (($(differ "$work/before.png" "$work/after.png") >= 500)) && break
+done
 
 changed=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
 if ! kill -0 "$game" 2>/dev/null; then
