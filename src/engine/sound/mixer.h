@@ -41,6 +41,8 @@ struct VoiceStart {
   VoiceControl control;
   double loopStart = 0;  ///< seconds
   double loopEnd = 0;    ///< seconds; loopEnd <= loopStart plays once
+                         ///< What the stems hold past loopEnd (their last notes ringing out) is played over
+                         ///< the start of the next pass, as it would ring on.
   double length = 0;     ///< seconds the voice lasts when it does not loop; 0 = its longest stem
 };
 
