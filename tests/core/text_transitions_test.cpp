@@ -138,6 +138,15 @@ TEST_F(TextTransitionsTest, ChangingRestartsClearingStopsAndAnEmptyTextWaitsForW
   EXPECT_FALSE(fade->transition);
   EXPECT_EQ(fade->Alphas(), (std::vector<int>{0, 255, 255}));
 
+  // On an inactive object the text is set, and fades in when the object is next activated.
+  line->object().SetActive(false);
+  fade->ChangeText("later", {0, 0, 0, 1});
+  EXPECT_EQ(line->text, "later");
+  EXPECT_FALSE(fade->transition);
+  line->object().SetActive(true);
+  EXPECT_EQ(fade->Alphas(), RollOver(5, 1, 25));
+  RunFade(2);
+
   fade->FadeOutText(0.5f);
   Frames(25);
   EXPECT_GT(line->color.w, 0.f);

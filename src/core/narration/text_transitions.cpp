@@ -52,7 +52,13 @@ void TransitionText::OnDisable() {
 void TransitionText::Restart() {
   transition.Stop();
   currentCharacter = 0;
-  transition = StartRoutine(Fade());
+  StartFade();
+}
+
+void TransitionText::StartFade() {
+  // On an inactive object the text is set and shown when the object is next activated, which restarts
+  // the fade.
+  transition = object().ActiveInHierarchy() ? StartRoutine(Fade()) : RoutineHandle{};
 }
 
 Routine TransitionText::Fade() {
@@ -113,7 +119,7 @@ void TransitionText::AppendText(std::string newText) {
     return;
   }
   ++currentCharacter;
-  transition = StartRoutine(Fade());
+  StartFade();
 }
 
 void TransitionText::ClearText() {

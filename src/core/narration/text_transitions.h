@@ -40,6 +40,7 @@ class TransitionText : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void Restart();
+  void StartFade();
   Routine Fade();
   /// Rebuilds the mesh and sizes `alphas_` to its characters; new ones get `alpha`.
   text::TextBase* Rebuild(int alpha);
