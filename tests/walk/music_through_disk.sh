@@ -36,11 +36,13 @@ heard=$(first_sound <"$raw")
 ((heard >= 0)) || fail "the output is silent throughout"
 onset=$(for stem in garden-tune garden-harp; do stereo "$content/sound/$stem.ogg" | first_sound; done | sort -n | head -1)
 start=$((heard - onset))
-# A voice starts on a block of the device (512 frames): an estimate a few frames off one is that block.
+# A voice starts on a block of the device (512 frames, as the game asks of it): the estimate lies a few
+# frames off one, or the first sound was not the music's.
 block=512
 snapped=$(((start + block / 2) / block * block))
-((start - snapped <= 16 && snapped - start <= 16)) && start=$snapped
-((start >= 0)) || fail "the music began before the device opened (heard at $heard, the stems sound at $onset)"
+((start - snapped <= 16 && snapped - start <= 16 && snapped >= 0)) ||
+  fail "the first sound (frame $heard) is not the music's start: the stems sound $onset frames in"
+start=$snapped
 
 # The loop's end, in frames, from the event's tempo and loop.
 event=$content/sound/garden.yaml
