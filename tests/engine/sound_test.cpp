@@ -220,6 +220,29 @@ parameters:
   EXPECT_NE(log.errors[0].find("did you mean \"Intensity\""), std::string::npos) << log.errors[0];
 }
 
+// A stem rings on past its loop's end (its last note dying away); at the wrap that ring-out must go on
+// over the start of the next pass rather than stop dead, which clicks. A clip cut to its loop wraps
+// straight into its start.
+TEST(Sound, ALoopsRingOutPlaysOverItsNextPass) {
+  App app;
+  Sound& sound = Sound::Get();
+  sound.SetOutput(Sound::Output::Pulled, kRate);
+  // One second of 0.25, then half a second of ring-out at 0.125.
+  std::vector<float> samples(1500, 0.25f);
+  std::fill(samples.begin() + 1000, samples.end(), 0.125f);
+  auto stem = AudioClip::FromSamples("ringing", 1, kRate, samples);
+  EventInstance music =
+      sound.StartEvent(MakeEvent("{tempo: 60, stems: [{name: s, clip: s.ogg}], loop: [0, 1]}", {stem}));
+  ASSERT_TRUE(music);
+  std::vector<float> out(2 * 3000);
+  sound.Pull(out.data(), 3000);
+  EXPECT_FLOAT_EQ(out[2 * 999], 0.25f);
+  EXPECT_FLOAT_EQ(out[2 * 1000], 0.375f);  // the next pass with the last one's ring-out
+  EXPECT_FLOAT_EQ(out[2 * 1499], 0.375f);
+  EXPECT_FLOAT_EQ(out[2 * 1500], 0.25f);   // rung out
+  EXPECT_FLOAT_EQ(out[2 * 2000], 0.375f);  // and again at every wrap
+}
+
 TEST(Sound, OneShotsMixOverEachOtherAndClamp) {
   struct Case {
     float a, b, expected;

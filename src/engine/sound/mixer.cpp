@@ -13,11 +13,15 @@ constexpr float kMaxPitch = 8.f;
 struct Mixer::Playing {
   std::shared_ptr<VoiceShared> shared;
   std::vector<std::shared_ptr<const AudioClip>> stems;
-  double rate = 0;          ///< the stems' frames a second
-  double loopStart = 0;     ///< clip frames
-  double loopEnd = 0;       ///< clip frames; <= loopStart: no loop
-  double length = 0;        ///< clip frames
-  double pos = 0;           ///< playhead, clip frames, wrapped into the loop
+  double rate = 0;       ///< the stems' frames a second
+  double loopStart = 0;  ///< clip frames
+  double loopEnd = 0;    ///< clip frames; <= loopStart: no loop
+  double length = 0;     ///< clip frames
+  double pos = 0;        ///< playhead, clip frames, wrapped into the loop
+  /// Where the last pass rings on past the loop's end, in clip frames; < 0 when it has rung out. Stems
+  /// hold the ring-out of their last notes after the loop's end; cutting it off at the wrap would click.
+  double tail = -1;
+  double longest = 0;       ///< clip frames of the longest stem
   double played = 0;        ///< clip frames played, unwrapped
   VoiceControl control;     ///< this block's copy
   std::vector<float> gain;  ///< the gains reached at the end of the last block
@@ -38,6 +42,7 @@ std::shared_ptr<VoiceShared> Mixer::Start(VoiceStart start) {
   double longest = 0;
   for (auto& s : p->stems)
     if (s) longest = std::max(longest, static_cast<double>(s->Frames()));
+  p->longest = longest;
   p->length = start.length > 0 ? start.length * p->rate : longest;
   if (start.loopEnd > start.loopStart) {
     p->loopStart = start.loopStart * p->rate;
@@ -131,40 +136,64 @@ void Mixer::MixVoice(Playing& p, float* out, int frames) {
 
   const double step = p.rate / sampleRate_ * std::clamp(c.pitch, kMinPitch, kMaxPitch);
   const float invFrames = 1.f / static_cast<float>(frames);
+  // One stem's sample at a position, linear between neighbours. Past a stem's last frame the playhead of
+  // a loop carries on from the loop's start (a clip cut to its loop); a ring-out goes into silence.
+  const double loopStart = p.loopStart;
+  auto sampleAt = [loopStart](const AudioClip& clip, double at, bool loops, float& left, float& right) {
+    const double whole = std::floor(at);
+    const float frac = static_cast<float>(at - whole);
+    const size_t n = clip.Frames();
+    const size_t i0 = static_cast<size_t>(whole);
+    if (i0 >= n) return false;
+    size_t i1 = i0 + 1;
+    bool hasNext = i1 < n;
+    if (!hasNext && loops) {
+      i1 = static_cast<size_t>(loopStart);
+      hasNext = i1 < n;
+    }
+    const float* d = clip.samples.data();
+    if (clip.channels == 1) {
+      const float a = d[i0], b = hasNext ? d[i1] : 0.f;
+      left = right = a + (b - a) * frac;
+    } else {
+      const float al = d[i0 * 2], ar = d[i0 * 2 + 1];
+      const float bl = hasNext ? d[i1 * 2] : 0.f, br = hasNext ? d[i1 * 2 + 1] : 0.f;
+      left = al + (bl - al) * frac;
+      right = ar + (br - ar) * frac;
+    }
+    return true;
+  };
   for (int i = 0; i < frames; ++i) {
     const float t = static_cast<float>(i + 1) * invFrames;
-    const double whole = std::floor(p.pos);
-    const float frac = static_cast<float>(p.pos - whole);
-    const size_t i0 = static_cast<size_t>(whole);
-    size_t i1 = i0 + 1;
-    if (p.Loops() && static_cast<double>(i1) >= p.loopEnd) i1 = static_cast<size_t>(p.loopStart);
     float left = 0, right = 0;
     for (size_t s = 0; s < stems; ++s) {
       const AudioClip* clip = p.stems[s].get();
       if (!clip) continue;
-      const size_t n = clip->Frames();
-      if (i0 >= n) continue;
       const float g = p.gain[s] + (target[s] - p.gain[s]) * t;
       if (g == 0.f) continue;
-      const float* d = clip->samples.data();
-      if (clip->channels == 1) {
-        float a = d[i0], b = i1 < n ? d[i1] : 0.f;
-        float v = (a + (b - a) * frac) * g;
-        left += v;
-        right += v;
-      } else {
-        float al = d[i0 * 2], ar = d[i0 * 2 + 1];
-        float bl = i1 < n ? d[i1 * 2] : 0.f, br = i1 < n ? d[i1 * 2 + 1] : 0.f;
-        left += (al + (bl - al) * frac) * g;
-        right += (ar + (br - ar) * frac) * g;
+      float l, r;
+      if (sampleAt(*clip, p.pos, p.Loops(), l, r)) {
+        left += l * g;
+        right += r * g;
+      }
+      if (p.tail >= 0 && sampleAt(*clip, p.tail, false, l, r)) {
+        left += l * g;
+        right += r * g;
       }
     }
     out[i * 2] += left;
     out[i * 2 + 1] += right;
     p.pos += step;
     p.played += step;
+    if (p.tail >= 0) {
+      p.tail += step;
+      if (p.tail >= p.longest) p.tail = -1;
+    }
     if (p.Loops()) {
-      while (p.pos >= p.loopEnd) p.pos -= p.loopEnd - p.loopStart;
+      while (p.pos >= p.loopEnd) {
+        p.tail = p.pos < p.longest ? p.pos : -1;
+        p.pos -= p.loopEnd - p.loopStart;
+      }
     } else if (p.pos >= p.length) {
       p.played -= p.pos - p.length;  // the clock stops at the end, not a fraction of a step past it
       p.finished = true;

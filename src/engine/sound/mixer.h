@@ -40,8 +40,10 @@ struct VoiceStart {
   std::vector<std::shared_ptr<const AudioClip>> stems;  ///< all at one sample rate (the first stem's)
   VoiceControl control;
   double loopStart = 0;  ///< seconds
-  double loopEnd = 0;    ///< seconds; loopEnd <= loopStart plays once
-  double length = 0;     ///< seconds the voice lasts when it does not loop; 0 = its longest stem
+  /// Seconds; loopEnd <= loopStart plays once. What the stems hold past it (their last notes ringing
+  /// out) plays over the start of the next pass, as it would ring on.
+  double loopEnd = 0;
+  double length = 0;  ///< seconds the voice lasts when it does not loop; 0 = its longest stem
 };
 
 class Mixer : public platform::AudioRender {
