@@ -97,7 +97,7 @@ TEST(LightTest, LitLayersCutBatchesAndNoLightLeavesEverythingUnlit) {
   EXPECT_EQ(rs.stats().litItems, 2);
   EXPECT_EQ(rs.stats().batches, 2);  // the lit layer and the unlit one cannot share a draw
 
-  sun->sortingLayers.clear();  // every layer, all lit alike... yet by their own layer's lights
+  sun->sortingLayers.clear();  // every layer: still a batch each, as each draws with its own layer's lights
   rs.Prepare();
   EXPECT_EQ(rs.stats().litItems, 4);
   EXPECT_EQ(rs.stats().batches, 2);
@@ -126,7 +126,7 @@ TEST_F(LightOffscreenTest, SpritesOnLitLayersShowTheLightThatReachesThem) {
   auto white = Texture::Create(4, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) white->SetPixel(x, y, glm::vec4(1));
-  // One sprite 14 by 8 units wide on Default, and a strip on Foreground that no light names.
+  // One sprite 14 by 8 units wide on Default, and a square on Foreground that no light names.
   auto wide = Sprite::Create(white, {}, glm::vec2(0.5f), 4.f / 14.f);
   auto* ground = Object::Create("Ground")->AddComponent<SpriteRenderer>();
   ground->sprite = wide;
@@ -134,6 +134,8 @@ TEST_F(LightOffscreenTest, SpritesOnLitLayersShowTheLightThatReachesThem) {
   auto* strip = Object::Create("Strip")->AddComponent<SpriteRenderer>();
   strip->sprite = Sprite::Create(white, {}, glm::vec2(0.5f), 4);
   strip->sortingLayerName = "Foreground";
+  // It draws with a shader that takes lights, after the lit batch: it must not keep that batch's lights.
+  strip->sharedMaterial = Material::Create("sprite-lit");
   strip->object().transform().SetPosition(glm::vec2(6, 3));
 
   app->Frame(1.0 / 60);

@@ -467,11 +467,13 @@ void RenderSystem::DrawBatches(const std::vector<Batch>& batches, const float* v
           break;
       }
     }
-    // A shader that takes no lights draws unlit, even on a lit layer.
-    if (const Shader::LightUniforms& l = shader->lightUniforms(); lights && l.count >= 0) {
-      glUniform3f(l.ambient, lights->ambient.x, lights->ambient.y, lights->ambient.z);
-      glUniform1i(l.count, lights->count);
-      if (lights->count > 0) {
+    // A shader that takes no lights draws unlit, even on a lit layer; one that takes them is told of no
+    // light but a white one on an unlit layer (its uniforms would otherwise keep the last batch's lights).
+    if (const Shader::LightUniforms& l = shader->lightUniforms(); l.count >= 0) {
+      glm::vec3 ambient = lights ? lights->ambient : glm::vec3(1);
+      glUniform3f(l.ambient, ambient.x, ambient.y, ambient.z);
+      glUniform1i(l.count, lights ? lights->count : 0);
+      if (lights && lights->count > 0) {
         glUniform4fv(l.position, lights->count, glm::value_ptr(lights->position[0]));
         glUniform4fv(l.color, lights->count, glm::value_ptr(lights->color[0]));
         glUniform4fv(l.cone, lights->count, glm::value_ptr(lights->cone[0]));
