@@ -1,4 +1,5 @@
 // The "sprites" workload: 5,000 moving 32x32 sprites of one texture at 1280x720 on the offscreen driver.
+// "sprites-lit" is the same under a global light and a point light (still one draw call).
 // A round is ten frames, each drawn to the end (the GPU finished); it gives the mean milliseconds of one.
 #include <chrono>
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/platform/window.h"
+#include "engine/render/light.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/app.h"
@@ -41,7 +43,7 @@ struct Bench {
   std::unique_ptr<App> app;  // after the window, so that it goes first
 };
 
-Workload PrepareSprites() {
+Workload PrepareSprites(bool lit) {
   auto bench = std::make_shared<Bench>();
   platform::WindowOptions options;
   options.video = platform::Video::Offscreen;
@@ -64,6 +66,14 @@ Workload PrepareSprites() {
     for (int x = 0; x < 32; ++x)
       texture->SetPixel(x, y, {x / 31.f, y / 31.f, 0.6f, (x ^ y) & 4 ? 1.f : 0.7f});
   auto sprite = Sprite::Create(texture, {}, glm::vec2(0.5f), kPixelsPerUnit);
+  if (lit) {
+    auto* night = Object::Create("Night")->AddComponent<Light2D>();
+    night->kind = LightKind::Global;
+    night->color = {0.3f, 0.35f, 0.6f, 1};
+    auto* lamp = Object::Create("Lamp")->AddComponent<Light2D>();
+    lamp->color = {1, 0.7f, 0.4f, 1};
+    lamp->outerRadius = 5;
+  }
   Random& rng = bench->app->random();
   for (int i = 0; i < kSprites; ++i) {
     Object* o = Object::Create("Sprite");
@@ -87,6 +97,7 @@ Workload PrepareSprites() {
   };
 }
 
-[[maybe_unused]] const bool kRegistered = AddWorkload("sprites", PrepareSprites);
+[[maybe_unused]] const bool kRegistered = AddWorkload("sprites", [] { return PrepareSprites(false); });
+[[maybe_unused]] const bool kRegisteredLit = AddWorkload("sprites-lit", [] { return PrepareSprites(true); });
 }  // namespace
 }  // namespace kavel::dev

@@ -12,6 +12,7 @@
 #include "engine/camera/camera.h"
 #include "engine/platform/events.h"
 #include "engine/platform/services.h"
+#include "engine/render/light.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/sorting.h"
@@ -45,6 +46,8 @@ struct RenderSystem::Item {
   uint32_t drawFirst = 0;                   ///< in indices_
   glm::vec3 min{0}, max{0};
   int layer = 0;
+  int sortingLayer = 0;  ///< index of its own sorting layer
+  int light = 0;         ///< 1 + the sorting layer whose lights it is drawn with; 0: unlit
   bool screen = false;
 };
 
@@ -53,6 +56,7 @@ struct RenderSystem::Batch {
   Texture* texture = nullptr;
   const MaterialPropertyBlock* block = nullptr;
   uint32_t first = 0, count = 0;
+  int light = 0;
 };
 
 struct RenderSystem::Gpu {
@@ -126,6 +130,17 @@ void RenderSystem::Run(Phase phase) {
 void RenderSystem::Prepare() {
   Collect();
   stats_ = {};
+  // Lighting costs nothing until some light is enabled: every item stays unlit.
+  if (!EnabledLights().empty()) {
+    GatherLights(lights_);
+    stats_.lights = static_cast<int>(EnabledLights().size());
+    for (Item& it : items_) {
+      if (it.screen || size_t(it.sortingLayer) >= lights_.size() || !lights_[size_t(it.sortingLayer)].lit)
+        continue;
+      it.light = it.sortingLayer + 1;
+      ++stats_.litItems;
+    }
+  }
   stats_.items = static_cast<int>(sorted_.size());
   stats_.vertices = static_cast<int>(vertices_.size());
   uint64_t frame = app().clock().frameCount;
@@ -270,7 +285,8 @@ void RenderSystem::Collect() {
   std::vector<uint64_t> groups;  // the keys of the sorting groups around the step being replayed
   auto key = [&](Item& it, std::string_view layer, int order) {
     for (size_t g = 0; g < groups.size() && it.levels < kMaxLevels - 1; ++g) it.key[it.levels++] = groups[g];
-    it.key[it.levels++] = LevelKey(SortingLayerIndex(layer), order, seq++);
+    it.sortingLayer = SortingLayerIndex(layer);
+    it.key[it.levels++] = LevelKey(it.sortingLayer, order, seq++);
   };
   for (const WalkStep& step : walk_) {
     switch (step.kind) {
@@ -358,13 +374,14 @@ void RenderSystem::BuildBatches(int cullingMask, bool screen, std::vector<Batch>
     if (!screen && !(cullingMask & (1 << (it.layer & 31)))) continue;
     if (!out.empty()) {
       Batch& b = out.back();
-      bool same = b.material == it.material && b.texture == it.texture && b.block == it.block;
+      bool same =
+          b.material == it.material && b.texture == it.texture && b.block == it.block && b.light == it.light;
       if (same && b.first + b.count == it.drawFirst) {
         b.count += it.indexCount;
         continue;
       }
     }
-    out.push_back({it.material, it.texture, it.block, it.drawFirst, it.indexCount});
+    out.push_back({it.material, it.texture, it.block, it.drawFirst, it.indexCount, it.light});
   }
 }
 
@@ -400,6 +417,11 @@ glm::vec4 Fallback(const std::string& name) {
 void RenderSystem::DrawBatches(const std::vector<Batch>& batches, const float* viewProjection) {
   for (const Batch& b : batches) {
     Shader* shader = b.material->shader.get();
+    const LayerLights* lights = b.light > 0 ? &lights_[size_t(b.light - 1)] : nullptr;
+    if (lights && shader && shader->name() == "sprite") {
+      if (!litSprite_) litSprite_ = Shader::Find("sprite-lit");
+      shader = litSprite_.get();
+    }
     if (!shader || !shader->Use()) continue;
     SetBlend(shader->blend());
     if (shader->viewProjectionLocation() >= 0)
@@ -443,6 +465,18 @@ void RenderSystem::DrawBatches(const std::vector<Batch>& batches, const float* v
           break;
         default:
           break;
+      }
+    }
+    // A shader that takes no lights draws unlit, even on a lit layer; one that takes them is told of no
+    // light but a white one on an unlit layer (its uniforms would otherwise keep the last batch's lights).
+    if (const Shader::LightUniforms& l = shader->lightUniforms(); l.count >= 0) {
+      glm::vec3 ambient = lights ? lights->ambient : glm::vec3(1);
+      glUniform3f(l.ambient, ambient.x, ambient.y, ambient.z);
+      glUniform1i(l.count, lights ? lights->count : 0);
+      if (lights && lights->count > 0) {
+        glUniform4fv(l.position, lights->count, glm::value_ptr(lights->position[0]));
+        glUniform4fv(l.color, lights->count, glm::value_ptr(lights->color[0]));
+        glUniform4fv(l.cone, lights->count, glm::value_ptr(lights->cone[0]));
       }
     }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,

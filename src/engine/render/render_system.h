@@ -22,6 +22,11 @@ class Camera;
 }  // namespace kavel
 
 namespace kavel::render {
+struct LayerLights;
+class Shader;
+}  // namespace kavel::render
+
+namespace kavel::render {
 
 struct FrameStats {
   int items = 0;      ///< renderers that drew something
@@ -29,6 +34,8 @@ struct FrameStats {
   int drawCalls = 0;  ///< calls actually sent to the GPU (0 headless)
   int vertices = 0;
   int cameras = 0;
+  int lights = 0;    ///< enabled two-dimensional lights (0: nothing is lit)
+  int litItems = 0;  ///< items on a sorting layer that some light reaches
 };
 
 /// Geometry handed in for one frame by something that is not a Renderer component (world text, the
@@ -102,6 +109,8 @@ class RenderSystem : public System {
   uint64_t requestFrame_ = 0;  ///< the frame the requests were handed in
   std::vector<std::string> screenshots_;
   FrameStats stats_;
+  std::vector<LayerLights> lights_;    ///< per sorting layer, gathered while some light is enabled
+  std::shared_ptr<Shader> litSprite_;  ///< the default sprite shader's lit twin, found on first use
   std::unique_ptr<Gpu> gpu_;
 };
 

@@ -191,6 +191,7 @@ bool Shader::Compile() {
   }
   program_ = p;
   uniforms_.clear();
+  lights_ = {};
   GLint count = 0;
   glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
   for (GLint i = 0; i < count; ++i) {
@@ -204,6 +205,16 @@ bool Shader::Compile() {
     int loc = glGetUniformLocation(p, n.c_str());
     if (n == "u_viewProjection") {
       viewProjection_ = loc;
+      continue;
+    }
+    // The lights are the render system's to fill, not the material's.
+    if (int* slot = n == "u_ambient"         ? &lights_.ambient
+                    : n == "u_lightCount"    ? &lights_.count
+                    : n == "u_lightPosition" ? &lights_.position
+                    : n == "u_lightColor"    ? &lights_.color
+                    : n == "u_lightCone"     ? &lights_.cone
+                                             : nullptr) {
+      *slot = loc;
       continue;
     }
     uniforms_.push_back({n, loc, type});

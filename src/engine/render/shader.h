@@ -49,6 +49,12 @@ class Shader {
   bool Use();
   const std::vector<Uniform>& uniforms() const { return uniforms_; }
   int viewProjectionLocation() const { return viewProjection_; }
+  /// The light uniforms (u_ambient, u_lightCount, u_lightPosition, u_lightColor, u_lightCone; see
+  /// light.h), -1 where the shader does not declare them. Known once compiled.
+  struct LightUniforms {
+    int ambient = -1, count = -1, position = -1, color = -1, cone = -1;
+  };
+  const LightUniforms& lightUniforms() const { return lights_; }
 
  private:
   Shader() = default;
@@ -63,6 +69,7 @@ class Shader {
   unsigned program_ = 0;
   uint64_t generation_ = 0;
   int viewProjection_ = -1;
+  LightUniforms lights_;
   std::vector<Uniform> uniforms_;
 };
 
