@@ -218,12 +218,12 @@ TEST_F(FlagsStageTest, StateTablesLoadFromStageData) {
 }
 
 /// A trigger area with an ObjectActivator, and bodies sent through it.
-TEST_F(FlagsTest, TriggerAreasLetInTaggedWalkersWhileTheFlagsAgree) {
+TEST_F(FlagsTest, TriggerAreasLetInTaggedWalkersOnce) {
   Object* gate = Object::Create("Gate");
   gate->AddComponent<BoxCollider2D>()->isTrigger = true;
   auto* activator = gate->AddComponent<ObjectActivator>();
   activator->activatorTag = "Player";
-  activator->ifNotFlag = "GateOpened";
+  activator->oneShot = true;
   activator->setFlag = "GateOpened";
   activator->deactivateOnExit = true;
   activator->dontDestroyOnLoad = true;
@@ -261,8 +261,10 @@ TEST_F(FlagsTest, TriggerAreasLetInTaggedWalkersWhileTheFlagsAgree) {
   EXPECT_EQ(bell->GetScene(), app.PersistentScene());
   EXPECT_FALSE(bell->ActiveSelf());
 
-  // The flag it set shuts it; leaving still runs the exit.
+  // One shot: a second walker is refused with the warning, but leaving still runs the exit.
+  bell->SetActive(true);
   send("Robin again", "Player");
+  EXPECT_FALSE(bell->ActiveSelf());
   EXPECT_EQ(trace, (Lines{"in Robin", "out", "out"}));
   EXPECT_EQ(Starting(warnings, "- Conditions not met").size(), 2u);
 }
