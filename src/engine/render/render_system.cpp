@@ -16,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/sorting.h"
+#include "engine/render/visibility.h"
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
 
@@ -125,6 +126,7 @@ void RenderSystem::Run(Phase phase) {
   if (platform::HasGraphics()) Draw();
   // Drawn: what the requests point at may change from now on.
   requests_.clear();
+  TellVisibility();
 }
 
 void RenderSystem::Prepare() {
@@ -222,10 +224,10 @@ void RenderSystem::AddItem(Item& it, uint32_t firstVertex, int layer, const Mesh
 }
 
 namespace {
-enum : uint8_t { kOtherKind, kRendererKind, kGroupKind };
+enum : uint8_t { kOtherKind, kRendererKind, kGroupKind, kKindMask = 3, kListensBit = 4 };
 // What a component type is to the walk, learned once per type: a dynamic_cast for every component of
 // every object in every frame cost more than the rest of the walk.
-uint8_t KindOf(Component* c) {
+uint8_t KindAndListens(Component* c) {
   static std::vector<std::pair<const TypeInfo*, uint8_t>> known;
   const TypeInfo* type = &c->Type();
   for (auto& [t, k] : known)
@@ -233,9 +235,11 @@ uint8_t KindOf(Component* c) {
   uint8_t kind = dynamic_cast<Renderer*>(c)       ? kRendererKind
                  : dynamic_cast<SortingGroup*>(c) ? kGroupKind
                                                   : kOtherKind;
+  if (dynamic_cast<VisibilityListener*>(c)) kind |= kListensBit;
   known.emplace_back(type, kind);
   return kind;
 }
+uint8_t KindOf(Component* c) { return KindAndListens(c) & kKindMask; }
 }  // namespace
 
 // The walk over the scenes, in hierarchy order, kept as a flat list of steps until the hierarchy changes:
@@ -250,11 +254,17 @@ void RenderSystem::BuildWalk() {
       walk_.push_back({WalkStep::kPushGroup, c});
       pushed = true;
     }
+    bool listens = false;
     for (Component* c : o.Components()) {
       if (c->IsDestroyed()) continue;
       if (requestOwnerTypes_.contains(&c->Type())) walk_.push_back({WalkStep::kOwner, c});
-      if (KindOf(c) == kRendererKind && c->enabled()) walk_.push_back({WalkStep::kDraw, c});
+      uint8_t kind = KindAndListens(c);
+      listens = listens || (kind & kListensBit);
+      if ((kind & kKindMask) == kRendererKind && c->enabled()) walk_.push_back({WalkStep::kDraw, c});
     }
+    if (listens)
+      for (Component* c : o.Components())
+        if (KindOf(c) == kRendererKind && c->enabled() && !c->IsDestroyed()) Watch(static_cast<Renderer*>(c));
     for (size_t i = 0; i < o.Children().size(); ++i) self(self, *o.Children()[i]);
     if (pushed) walk_.push_back({WalkStep::kPopGroup, nullptr});
   };
@@ -263,6 +273,53 @@ void RenderSystem::BuildWalk() {
     for (size_t i = 0; i < scene->Roots().size(); ++i) visit(visit, *scene->Roots()[i]);
   }
   walkVersion_ = app().HierarchyVersion();
+}
+
+void RenderSystem::Watch(Renderer* r) {
+  if (r->visibilityWatched_) return;
+  r->visibilityWatched_ = true;
+  // What its listeners may already know from isVisible(): told nothing until that changes.
+  r->visibleTold_ = r->isVisible();
+  watched_.emplace_back(r);
+}
+
+void RenderSystem::TellVisibility() {
+  if (watched_.empty()) return;
+  uint64_t frame = app().clock().frameCount;
+  // Decided before anything is told: a listener may change the scene, this list included.
+  std::vector<std::pair<Ref<Renderer>, bool>> changes;
+  std::erase_if(watched_, [&](const Ref<Renderer>& ref) {
+    Renderer* r = ref.get();
+    if (!r) return true;
+    bool visible = r->visibleFrame_ == frame;
+    if (visible != r->visibleTold_) {
+      r->visibleTold_ = visible;
+      changes.emplace_back(ref, visible);
+    }
+    // One that left the walk (the walk was built this frame) stays until it has been told it is
+    // invisible; the next walk that meets it with a listener watches it again.
+    if (!visible && !r->IsActiveAndEnabled()) {
+      r->visibilityWatched_ = false;
+      return true;
+    }
+    return false;
+  });
+  for (auto& [ref, visible] : changes) {
+    Renderer* r = ref.get();
+    if (!r) continue;
+    std::vector<Ref<Component>> targets(r->object().Components().begin(), r->object().Components().end());
+    for (const Ref<Component>& t : targets) {
+      Component* c = t.get();
+      if (!c || !c->Awoken() || c->IsDestroyed() || !(KindAndListens(c) & kListensBit)) continue;
+      auto* l = dynamic_cast<VisibilityListener*>(c);
+      try {
+        visible ? l->OnBecameVisible() : l->OnBecameInvisible();
+      } catch (const std::exception& e) {
+        log::Error("{}: {} failed: {}", c->Path(), visible ? "OnBecameVisible" : "OnBecameInvisible",
+                   e.what());
+      }
+    }
+  }
 }
 
 void RenderSystem::Collect() {

@@ -97,6 +97,9 @@ class RenderSystem : public System {
   void AddItem(Item& it, uint32_t firstVertex, int layer, const MeshRequest* request);
   void BuildBatches(int cullingMask, bool screen, std::vector<Batch>& out) const;
   void Draw();
+  /// Tells the listeners of watched renderers whose visibility changed in this frame's Prepare.
+  void TellVisibility();
+  void Watch(Renderer* renderer);
   void DrawBatches(const std::vector<Batch>& batches, const float* viewProjection);
 
   std::vector<Item> items_;
@@ -106,6 +109,8 @@ class RenderSystem : public System {
   std::vector<uint32_t> indices_;      ///< the same in draw order: what the GPU reads
   std::vector<const Renderer*> order_;
   std::vector<MeshRequest> requests_;
+  /// Renderers whose objects hold a VisibilityListener, and those still to be told they became invisible.
+  std::vector<Ref<Renderer>> watched_;
   uint64_t requestFrame_ = 0;  ///< the frame the requests were handed in
   std::vector<std::string> screenshots_;
   FrameStats stats_;

@@ -63,6 +63,8 @@ class Renderer : public Component {
   MaterialPropertyBlock block_;
   std::shared_ptr<Material> instance_;
   uint64_t visibleFrame_ = 0;
+  bool visibilityWatched_ = false;  ///< in the render system's list of renderers with listeners
+  bool visibleTold_ = false;        ///< the visibility last told to the listeners
 };
 
 }  // namespace kavel
