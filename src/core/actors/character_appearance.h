@@ -1,7 +1,21 @@
 #pragma once
 // What makes the people of a crowd look different although they are made of the same sheets: colours
 // for the parts of their clothes and skin, and features (a beard, a basket, a head cloth) picked at random
-// each time a character is shown.
+// each time a character is shown. A person drawn once becomes many:
+//
+//   name: Woman
+//   CharacterColourController: {colorMapping: data/people/colours, frockColor: "#a8452f",
+//                               headBandColor: "#efe2b0", skinColor: "#b98158"}
+//   CharacterTraitGroup: {label: Head, traits: [Head Cloth, Bare Head]}
+//   children:
+//     - {name: Frock, SpriteRenderer: {sprite: art/people/frock}}
+//     - name: Head Cloth
+//       CharacterTrait: {label: Cloth, traitObjects: [Cloth, Cloth Tail]}
+//       children: [...]
+//     - {name: Bare Head, CharacterTrait: {label: Bare}}
+//
+// Colours are applied, and traits chosen, when the character is enabled, parents first: a stage that wants
+// one look for good sets the colours in its override and leaves a group with a single trait.
 #include <memory>
 #include <string>
 #include <vector>

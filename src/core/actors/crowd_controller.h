@@ -1,6 +1,18 @@
 #pragma once
 // A crowd: people that stream along splines, one every `period` seconds, each a copy of a template picked
 // at random, women and men in turn. Each walks its spline once and is gone at its end.
+//
+//   - name: Crowd
+//     CrowdController:
+//       splines: [/OverTheHill, /FromBottomSpline, /Along The Shore]
+//       femaleTemplates: [templates/people/woman, templates/people/girl]
+//       personTemplates: [templates/people/man, templates/people/old-man]
+//       period: 4
+//
+// A template's root may hold a SortingGroup (the splines named "OverTheHill" and "FromBottomSpline" put it
+// on the "Background" and "Near Foreground" layers), and a CharacterColourController and
+// CharacterTraitGroups, which make each copy look different. A SplineTriggerCallback on a spline can
+// bring its walkers to the default layer part of the way along: "/Crowd:CrowdController MoveToDefaultLayer".
 #include <memory>
 #include <vector>
 

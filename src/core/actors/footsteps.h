@@ -2,6 +2,16 @@
 // Footsteps: the walk animation calls Emit at each footfall, which leaves marks (particles) and plays a
 // step sound while the walker walks. Areas of the ground (sand, water, a wooden floor) swap the marks and
 // sounds for walkers inside them; overlapping areas stack, the last entered one wins.
+//
+//   TriggerEmitFromAnimation:                  # on the walker, beside its Animator
+//     myAnimator: .
+//     particles: Prints
+//     defaultEmission: {particles: Prints, audioPlayer: Steps}
+//     overrides: {Sand: {particles: Sand Prints, audioPlayer: Sand Steps, particleCount: 3}}
+//   Animator: {controller: {clips: [{name: Walk, events: [{time: 0.3, operation: Emit}], ...}]}}
+//
+// An area is a trigger collider with `FootstepsOverride: {overrideName: Sand}`; the walker needs a collider
+// and a dynamic body for the area to notice it. The sound sets are RandomAudioClips with playOnStart off.
 #include <map>
 #include <string>
 #include <vector>
