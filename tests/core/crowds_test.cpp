@@ -142,6 +142,32 @@ TEST(CrowdsWalkActorToTarget, CancellingOnTheAvatarHidesTheMarkerAndStopsItsSpli
       << "the spline walk no longer pulls the robin along";
 }
 
+TEST(CrowdsWalkActorToTarget, AWalkOverTheSplinesStopsWhereItIsWhenDisabledWithStopOnDisable) {
+  App app;
+  Line("Path", {{0, 0, 0}, {10, 0, 0}}, true);
+  Actor* sheep = MakeActor("Sheep", {0, 0, 0});
+  auto* counter = Object::Create("Counter")->AddComponent<CallCounter>();
+  Object* marker = Object::Create("Gate");
+  marker->SetActive(false);
+  marker->transform().SetPosition(glm::vec3(8, 0, 0));
+  auto* walk = marker->AddComponent<WalkActorToTarget>();
+  walk->actor = sheep;
+  walk->method = WalkActorToTarget::WalkMethod::WalkToPosition;
+  walk->stopOnDisable = true;
+  Bind(walk->onComplete, counter);
+  app.Frame(1.0 / 60);
+  marker->SetActive(true);
+  Play(app, 1);
+  ASSERT_TRUE(LiveComponent<WalkSpline>(sheep->object())) << "it walks along the path";
+  marker->SetActive(false);
+  app.Frame(1.0 / 60);
+  const float stopped = sheep->transform().position().x;
+  EXPECT_NEAR(stopped, 2, 0.1);
+  Play(app, 5);
+  EXPECT_EQ(sheep->transform().position().x, stopped);
+  EXPECT_EQ(counter->hits, 0);
+}
+
 TEST(CrowdsWalkActorToTarget, LookingTurnsEveryFigureOfAGroupAfterAFrame) {
   App app;
   Actor* pair = MakeActor("Oxen", {0, 0, 0});
@@ -406,10 +432,14 @@ TEST(CrowdsCrowd, NobodyIsSentWithoutSplinesOrPeopleAndNoIndexLeavesItsList) {
   crowd->SpeedUp(-2);
   EXPECT_EQ(crowd->period, 6);
 
-  // Without women every person is a man.
+  // Without women, the women's turns send nobody and the men's go on.
   crowd->splines = {a};
   crowd->femaleTemplates = {};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(crowd->SendPerson()->Name(), "Man (copy)");
+  for (int i = 0; i < 4; ++i) {
+    Object* sent = crowd->SendPerson();
+    EXPECT_EQ(sent ? sent->Name() : "nobody", i % 2 ? "Man (copy)" : "nobody");
+  }
+  crowd->femaleTemplates = {woman};
 
   // An index that stage data put beyond the list starts it again.
   crowd->splines = {a, b};

@@ -64,7 +64,12 @@ Object* CrowdController::SendPerson() {
 
   const bool female = genderIndex == 0;
   genderIndex = female ? 1 : 0;
-  const auto& list = female && !femaleTemplates.empty() ? femaleTemplates : personTemplates;
+  const auto& list = female ? femaleTemplates : personTemplates;
+  if (list.empty()) {
+    // A turn of a kind that has no templates sends nobody; the turns go on.
+    log::Info("CrowdController on {}: no female templates, nobody sent this time", Name());
+    return nullptr;
+  }
   const Template* chosen = list[random().Range(0, static_cast<int>(list.size()))].get();
 
   if (!path || path->PointCount() == 0) {

@@ -27,8 +27,7 @@ class CrowdController : public Component {
  public:
   std::vector<Ref<Spline>> splines;  ///< taken in turn; "OverTheHill" and "FromBottomSpline" set layers
   std::vector<std::shared_ptr<Template>> personTemplates;  ///< without any, nobody is sent
-  /// Taken for every other person, starting with the first; while it is empty the person templates stand
-  /// in for it.
+  /// Taken for every other person, starting with the first; while it is empty those turns send nobody.
   std::vector<std::shared_ptr<Template>> femaleTemplates;
   float period = 6;             ///< seconds between people; the first comes one period after enabling
   bool randomiseOrder = false;  ///< shuffle the splines each time all have been used

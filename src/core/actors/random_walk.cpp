@@ -1,6 +1,7 @@
 #include "core/actors/random_walk.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/physics/rigidbody2d.h"
 #include "engine/scene/app.h"
