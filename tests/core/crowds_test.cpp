@@ -8,6 +8,7 @@
 
 #include "core/actors/avatar_input_controller.h"
 #include "core/actors/character_appearance.h"
+#include "core/actors/character_controller.h"
 #include "core/actors/constant_movement.h"
 #include "core/actors/crowd_controller.h"
 #include "core/actors/entity.h"
@@ -448,6 +449,10 @@ TEST(CrowdsCrowd, NobodyIsSentWithoutSplinesOrPeopleAndNoIndexLeavesItsList) {
   ASSERT_TRUE(person);
   EXPECT_EQ(person->GetComponent<SplineFollower>()->spline.get(), a);
   EXPECT_EQ(crowd->splineIndex, 1);
+  // A person wakes already at the start of its spline.
+  Object* next = crowd->SendPerson();
+  ASSERT_EQ(next->Name(), "Man (copy)");
+  EXPECT_EQ(next->GetComponent<CharacterController2D>()->lastPosition, glm::vec3(0, 1, 0));
 
   // Shuffled: each round of three still uses each spline once.
   crowd->splines = {a, b, c};

@@ -82,7 +82,13 @@ Object* CrowdController::SendPerson() {
     return nullptr;
   }
 
-  Object* person = chosen->Instantiate(&object());
+  // Copied inactive and wired before it wakes, so that nothing of it (its facing, its depth) sees it
+  // anywhere but at the start of its spline.
+  Object* stored = chosen->Root();
+  const bool wasActive = stored->ActiveSelf();
+  stored->SetActive(false);
+  Object* person = Object::Copy(*stored, &object());
+  stored->SetActive(wasActive);
   person->transform().SetPosition(path->PointPosition(0));
   if (auto* group = person->GetComponent<SortingGroup>()) {
     if (path->Name() == kBackgroundSpline) {
@@ -100,11 +106,11 @@ Object* CrowdController::SendPerson() {
   follower->speed = random().Range(kMinWalkSpeed, kMaxWalkSpeed);
   follower->rotate = false;
   follower->useTriggers = true;
-  follower->SetEnabled(true);
   Ref<Object> walker(person);
   follower->onEndReached.AddListener(follower, [walker] {
     if (walker) Object::Destroy(walker.get());
   });
+  person->SetActive(true);
   return person;
 }
 
