@@ -169,6 +169,29 @@ TEST(CrowdsWalkActorToTarget, AWalkOverTheSplinesStopsWhereItIsWhenDisabledWithS
   EXPECT_EQ(counter->hits, 0);
 }
 
+TEST(CrowdsWalkActorToTarget, ANotifierHandsTheWalkItsActorAndAFingerMovesOneStraight) {
+  App app;
+  Actor* ewe = MakeActor("Ewe", {0, 0, 0}, 2);
+  Actor* lamb = MakeActor("Lamb", {0, -1, 0}, 1);
+  Object* gate = Object::Create("Gate");
+  gate->SetActive(false);
+  gate->transform().SetPosition(glm::vec3(4, 0, 0));
+  auto* walk = gate->AddComponent<WalkActorToTarget>();
+  auto* notifier = Object::Create("Pen")->AddComponent<ActorNotifier>();
+  notifier->walker = walk;
+  notifier->SetActor(ewe);  // as the pen does before it opens the gate
+  gate->SetActive(true);
+  auto* finger = Object::Create("Finger")->AddComponent<MoveTowardsFinger>();
+  finger->actor = lamb;
+  finger->MoveTowardsPoint({0, 1, 0});
+  Play(app, 1.5);
+  EXPECT_NEAR(ewe->transform().position().x, 3, 0.05) << "2 units a second";
+  EXPECT_NEAR(lamb->transform().position().y, 0.5, 0.05) << "at its own walk speed, 1";
+  Play(app, 1);
+  EXPECT_NEAR(ewe->transform().position().x, 4, 1e-4);
+  EXPECT_NEAR(lamb->transform().position().y, 1, 1e-4);
+}
+
 TEST(CrowdsWalkActorToTarget, LookingTurnsEveryFigureOfAGroupAfterAFrame) {
   App app;
   Actor* pair = MakeActor("Oxen", {0, 0, 0});
