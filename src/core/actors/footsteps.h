@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/narration/interaction_sounds.h"
+#include "behaviours/sound/random_audio.h"
 #include "engine/animation/animator.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/colliders.h"
