@@ -11,6 +11,7 @@
 #include "core/progress/persistent_state_machine.h"
 #include "core/services/analytics_manager.h"
 #include "core/services/debug_options.h"
+#include "core/services/dev_tools.h"
 #include "core/stage/stage_controller.h"
 #include "engine/data/content.h"
 #include "engine/data/data_folder.h"
@@ -18,6 +19,8 @@
 #include "engine/debug/analytics.h"
 #include "engine/debug/crash_reporter.h"
 #include "engine/debug/debug_panel.h"
+#include "engine/platform/events.h"
+#include "engine/platform/services.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 
@@ -206,6 +209,34 @@ TEST_F(ServicesTest, RefreshListsEachPackedStateOnceInOrderAfterTheRefreshButton
   // The options end with their component.
   Object::DestroyImmediate(&options->object());
   EXPECT_TRUE(debug::ShownOptions().empty());
+}
+
+TEST_F(ServicesTest, DigitKeysForceTheListedStatesAndTheFrameRateDropsItsFraction) {
+  Object* o = Object::Create("Machine");
+  auto* machine = o->AddComponent<StateMachine>();
+  machine->states = {MachineState{{}, "A", {}, {}}, MachineState{{}, "B", {}, {}},
+                     MachineState{{}, "C", {}, {}}};
+  machine->transitions = {MachineTransition{{}, "", "", "B"}, MachineTransition{{}, "", "", "C"}};
+  auto* keys = o->AddComponent<TestStateMachines>();
+  keys->myStateMachine = machine;
+  keys->states = {"C", "B"};
+  Frames(1);
+  ASSERT_EQ(machine->CurrentState(), "A");
+  for (auto [key, expected] : std::vector<std::pair<const char*, const char*>>{
+           {"1", "C"}, {"3", "C"}, {"9", "C"}, {"2", "B"}, {"Space", "B"}, {"1", "C"}}) {
+    platform::Events().keys.push_back({key, true});
+    Frames(1);
+    EXPECT_EQ(machine->CurrentState(), expected) << "after key " << key;
+  }
+
+  auto* rate = o->AddComponent<SetFrameRate>();
+  auto* label = Object::Create("Label")->AddComponent<ui::Text>();
+  rate->feedBack = label;
+  for (auto [given, set] : std::vector<std::pair<float, int>>{{29.9f, 29}, {60, 60}, {0.5f, 0}}) {
+    rate->SetRate(given);
+    EXPECT_EQ(platform::TargetFrameRate(), set) << given;
+    EXPECT_EQ(label->text, std::to_string(set));
+  }
 }
 
 /// A game machine (Title -> Story) whose story machine keeps its chapter, as the game scene has them.
