@@ -279,12 +279,34 @@ TEST_F(RunFromStateTest, ARefusedStateChangesNeitherTheGameNorItsSave) {
 }
 
 TEST_F(RunFromStateTest, APackedStateReplacesTheProgressAndStartsTheGameFromIt) {
+  // What the story's state switches on: a loader's stand-in that sees the direct-load request.
+  struct Loader : Component {
+    bool* direct;
+    void OnEnable() override {
+      *direct = StageController::CheatModeLoader();
+      StageController::CheatModeLoader() = false;
+    }
+  };
+  Object* story = Object::Create("Story");
+  story->SetActive(false);
+  bool direct = false;
+  story->AddComponent<Loader>()->direct = &direct;
+  game->states[1].enables = story;
   options->SelectState("river");
   options->RunFromSavedState();
   EXPECT_EQ(game->CurrentState(), "Story");
-  EXPECT_TRUE(StageController::CheatModeLoader()) << "the story's loader loads its stage directly";
+  EXPECT_TRUE(direct) << "the story's loader loads its stage directly";
   EXPECT_EQ(data::Prefs().GetString(PersistentStateMachine::KAVEL_DATA),
             R"({"SavedState":{"Game":"Story","Chapter":"River"}})");
+}
+
+TEST_F(RunFromStateTest, AStateThatStartsNoStageLeavesNoDirectLoadBehind) {
+  game->TriggerByLabel("Begin");  // already in the story: the state's "Story" is no change
+  options->SelectState("river");
+  int warnings = log::WarningCount();
+  options->RunFromSavedState();
+  EXPECT_EQ(log::WarningCount() - warnings, 1);
+  EXPECT_FALSE(StageController::CheatModeLoader()) << "the next stage change takes its usual path";
 }
 
 TEST_F(RunFromStateTest, WithoutAGameMachineTheStateIsRefused) {

@@ -72,6 +72,6 @@ grep -q 'Garden\\":\\"Meadow' "$work/data/prefs.json" ||
   fail "the saved progress is not the garden walk's state"
 changed=$(differ "$work/title.png" "$work/meadow.png")
 [[ $changed -gt 500 ]] || fail "the title did not give way to the meadow ($changed pixels of the card differ)"
-if grep -q '^error' "$work/log"; then fail "the game logged an error"; fi
+if grep -qE '^(error|warning)' "$work/log"; then fail "the game logged an error or a warning"; fi
 echo "the panel opened ($opened pixels), set the time scale to $scale and ran the garden walk's state" \
   "($changed pixels of the card changed)"

@@ -190,6 +190,14 @@ void DebugOptions::RunFromSavedState() {
   log::Info("Running from state {}", name);
   StageController::CheatModeLoader() = true;
   machine->RunFromDemoState(key);
+  // A loader that the state switched on has taken the direct path and cleared the request. One still
+  // standing means no stage started (the game already stood in the state's top state): left set, it
+  // would send some later stage change down the direct path.
+  if (StageController::CheatModeLoader()) {
+    StageController::CheatModeLoader() = false;
+    log::Warning("The state \"{}\" started no stage: {} is already in \"{}\" (run it from the title)", name,
+                 kGameStateMachineName, machine->CurrentState());
+  }
 }
 
 KAVEL_COMPONENT(DebugOptions) {
