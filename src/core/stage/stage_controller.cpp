@@ -11,6 +11,7 @@
 #include "core/stage/game_manager.h"
 #include "engine/data/prefs.h"
 #include "engine/data/scenes.h"
+#include "engine/debug/analytics.h"
 #include "engine/platform/services.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
@@ -21,8 +22,6 @@ namespace kavel {
 namespace {
 
 std::string Point(glm::vec3 p) { return fmt::format("({}, {}, {})", p.x, p.y, p.z); }
-
-AppStatic<AnalyticsSink> analyticsSink{AnalyticsSink()};
 
 /// Escapes what may not stand in an address as it is: blanks, controls, quotes, angle brackets and the
 /// like, and every byte outside ASCII. The reserved characters of an address stay as they are.
@@ -42,17 +41,26 @@ std::string EscapeUrl(std::string_view url) {
 }  // namespace
 
 void SendAnalyticsEvent(const std::string& name, const std::string& parameter, const std::string& value) {
-  if (*analyticsSink) {
-    (*analyticsSink)(name, parameter, value);
-    return;
-  }
   if (parameter.empty())
-    log::Info("Analytics event {}", name);
+    analytics::LogEvent(name);
   else
-    log::Info("Analytics event {} ({} = {})", name, parameter, value);
+    analytics::LogEvent(name, {{parameter, value}});
 }
 
-void SetAnalyticsSink(AnalyticsSink sink) { *analyticsSink = std::move(sink); }
+void SetAnalyticsSink(AnalyticsSink sink) {
+  if (!sink) {
+    analytics::SetObserver(nullptr);
+    return;
+  }
+  analytics::SetObserver([sink = std::move(sink)](const analytics::Event& e) {
+    if (e.parameters.empty()) {
+      sink(e.name, {}, {});
+      return;
+    }
+    const analytics::Parameter& p = e.parameters.front();
+    sink(e.name, p.name, std::visit([](const auto& v) { return fmt::format("{}", v); }, p.value));
+  });
+}
 
 bool& StageController::CheatModeLoader() { return PersistentStateMachine::DirectLoadRequested(); }
 

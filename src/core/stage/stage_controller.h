@@ -132,12 +132,13 @@ class StageController : public Component {
   static inline AppStatic<bool> hourglassLoading{false};
 };
 
-/// Sends an analytics event with at most one string parameter. Until the analytics service is in place
-/// the events are written to the information log; tests and the service replace the sink.
+/// Sends an analytics event with at most one string parameter to the analytics service, which records
+/// it in the data folder.
 void SendAnalyticsEvent(const std::string& name, const std::string& parameter = {},
                         const std::string& value = {});
 using AnalyticsSink =
     std::function<void(const std::string& name, const std::string& parameter, const std::string& value)>;
+/// Sees every analytics event from now on (a number parameter comes as its text); null stops it.
 void SetAnalyticsSink(AnalyticsSink sink);
 
 }  // namespace kavel

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The debug panel in the real game window: three clicks in a corner open it, its slider sets the time
+# scale, and its saved states start the garden walk from the title without Begin. Needs an X display
+# (the tests run under Xvfb), xdotool and ImageMagick. Positions are window pixels of the panel's layout
+# at 1280x720.
+set -euo pipefail
+kavel=$1
+work=$(mktemp -d)
+"$kavel" --size 1280x720 --data-dir "$work/data" >"$work/log" 2>&1 &
+game=$!
+trap 'kill "$game" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() {
+  echo "$1"
+  kill -0 "$game" 2>/dev/null || echo "(the game has ended)"
+  echo "its windows now: $(xdotool search --pid "$game" 2>/dev/null | tr '\n' ' ')"
+  cat "$work/log"
+  exit 1
+}
+click() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.2
+  xdotool click --window "$window" 1
+  sleep 0.5
+}
+shot() {  # a picture of part of the window
+  timeout 20 import -window "$window" -crop "$1" +repage "$2" || fail "no picture of the window"
+}
+differ() {  # pixels that differ between two pictures
+  local n
+  n=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  echo "${n%% *}"
+}
+pref() {  # the preference's value as prefs.json has it
+  sed -n "s/^ *\"$1\": *\(.*\),\{0,1\}$/\1/p" "$work/data/prefs.json" | sed 's/,$//'
+}
+
+timeout 20 xdotool search --sync --pid "$game" --name '^Kavel$' >/dev/null
+sleep 3  # the title loads and its art is drawn
+# Looked up only now: the window that first shows may be replaced while the graphics start.
+window=$(xdotool search --pid "$game" --name '^Kavel$' | tail -n 1)
+panel=430x500+10+10
+card=720x200+280+40
+shot "$panel" "$work/closed.png"
+shot "$card" "$work/title.png"
+
+# Three quick clicks in the bottom left corner open the panel.
+xdotool mousemove --window "$window" 20 700
+xdotool click --window "$window" --repeat 3 --delay 150 1
+sleep 0.5
+shot "$panel" "$work/open.png"
+opened=$(differ "$work/closed.png" "$work/open.png")
+[[ $opened -gt 20000 ]] || fail "the panel did not open after three corner clicks ($opened pixels differ)"
+
+# The right end of the time-scale slider: 25 times as fast, stored at once.
+click 328 127
+scale=$(pref EditorTimeScale)
+[[ ${scale%%.*} -ge 20 ]] || fail "the time scale was not set by the slider (EditorTimeScale: '$scale')"
+
+# Refresh lists the packed states; pick the garden walk's and run it.
+click 64 426
+click 86 459
+[[ $(pref SELECTEDSTATE) == '"garden-walk"' ]] || fail "the garden walk's state was not selected ($(pref SELECTEDSTATE))"
+click 117 517
+xdotool key --window "$window" F1  # closes the panel
+sleep 2  # the bars blink and the meadow opens, quickly at this time scale
+shot "$panel" "$work/closed-again.png"
+shot "$card" "$work/meadow.png"
+
+kill -0 "$game" 2>/dev/null || fail "the game ended early"
+grep -q 'Garden\\":\\"Meadow' "$work/data/prefs.json" ||
+  fail "the saved progress is not the garden walk's state"
+changed=$(differ "$work/title.png" "$work/meadow.png")
+[[ $changed -gt 500 ]] || fail "the title did not give way to the meadow ($changed pixels of the card differ)"
+if grep -qE '^(error|warning)' "$work/log"; then fail "the game logged an error or a warning"; fi
+echo "the panel opened ($opened pixels), set the time scale to $scale and ran the garden walk's state" \
+  "($changed pixels of the card changed)"
