@@ -61,7 +61,7 @@ scale=$(pref EditorTimeScale)
 click 64 426
 click 86 459
 [[ $(pref SELECTEDSTATE) == '"garden-walk"' ]] || fail "the garden walk's state was not selected ($(pref SELECTEDSTATE))"
-click 117 517
+click 117 550  # below the two packed states, garden-walk and shore
 xdotool key --window "$window" F1  # closes the panel
 sleep 2  # the bars blink and the meadow opens, quickly at this time scale
 shot "$panel" "$work/closed-again.png"
