@@ -8,7 +8,10 @@ work=$(mktemp -d)
 game=$!
 trap 'kill "$game" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-window=$(timeout 20 xdotool search --sync --name '^Kavel$' | head -n 1)
+# The game's own window, by its process: the first one may be replaced while the graphics start.
+timeout 20 xdotool search --sync --pid "$game" --name '^Kavel$' >/dev/null
+sleep 0.5
+window=$(xdotool search --pid "$game" --name '^Kavel$' | tail -n 1)
 
 # The title card, and the Begin button below it (its centre, in window pixels).
 card=720x200+280+40
