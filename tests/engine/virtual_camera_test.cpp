@@ -264,7 +264,7 @@ TEST_F(VirtualCameraTest, TheConfinerKeepsTheWholeViewInsideItsShape) {
   float hexRight = (glm::dot(n, glm::vec2(18, 0)) - (hx * n.x + 5 * n.y)) / n.x;
   struct Case {
     const char* what;
-    bool polygon;
+    bool polygon;    ///< a polygon collider, else a box collider (a world box for a negative rotation)
     glm::vec2 size;  ///< the box's size
     float rotation;  ///< of the shape's object, degrees
     glm::vec2 target, expect;
@@ -279,14 +279,17 @@ TEST_F(VirtualCameraTest, TheConfinerKeepsTheWholeViewInsideItsShape) {
       {"box turned a quarter: 14 wide, 40 high", false, {40, 14}, 90, {0, 100}, {0, 20 - 5}, false},
       {"hexagon: past the slanted right end", true, {}, 0, {100, 0}, {hexRight, 0}},
       {"hexagon: inside", true, {}, 0, {-2, 0.5f}, {-2, 0.5f}},
+      {"world box, no collider: past the top right", false, {40, 14}, -1, {50, 50}, {20 - hx, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
     Object* shapeObject = Object::Create("Bounds");
-    shapeObject->transform().SetEulerAngles({0, 0, c.rotation});
-    Collider2D* shape;
-    if (c.polygon) {
+    shapeObject->transform().SetEulerAngles({0, 0, std::max(c.rotation, 0.f)});
+    Collider2D* shape = nullptr;
+    if (c.rotation < 0) {
+      // A world box, set on the confiner below.
+    } else if (c.polygon) {
       auto* p = shapeObject->AddComponent<PolygonCollider2D>();
       p->points = hexagon;
       shape = p;
@@ -295,13 +298,14 @@ TEST_F(VirtualCameraTest, TheConfinerKeepsTheWholeViewInsideItsShape) {
       b->size = c.size;
       shape = b;
     }
-    shape->isTrigger = true;
+    if (shape) shape->isTrigger = true;
     Object* robin = Object::Create("Robin");
     robin->transform().SetPosition(glm::vec3(c.target, 0));
     VirtualCamera* v = Add("Cam", 10);
     v->follow = robin;
     auto* confiner = v->object().AddComponent<CameraConfiner2D>();
     confiner->boundingShape2D = shape;
+    if (!shape) confiner->boxMin = -c.size * 0.5f, confiner->boxMax = c.size * 0.5f;
     app->Frame(1.0 / 60);
     glm::vec3 at = main->transform().position();
     EXPECT_NEAR(at.x, c.expect.x, 1e-3);

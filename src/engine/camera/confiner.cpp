@@ -145,7 +145,10 @@ std::optional<glm::vec2> ConfineCentre(const std::vector<glm::vec2>& outline, gl
 
 std::vector<glm::vec2> CameraConfiner2D::WorldOutline() const {
   Collider2D* shape = boundingShape2D.get();
-  if (!shape) return {};
+  if (!shape) {
+    if (!(boxMax.x > boxMin.x && boxMax.y > boxMin.y)) return {};
+    return {boxMin, {boxMax.x, boxMin.y}, boxMax, {boxMin.x, boxMax.y}};
+  }
   std::vector<glm::vec2> local;
   if (auto* box = dynamic_cast<BoxCollider2D*>(shape)) {
     glm::vec2 h = box->size * 0.5f;
@@ -185,6 +188,8 @@ void CameraConfiner2D::PostPipelineStageCallback(VirtualCamera&, CameraStage sta
 
 KAVEL_COMPONENT(CameraConfiner2D) {
   FIELD(boundingShape2D);
+  FIELD(boxMin);
+  FIELD(boxMax);
   FIELD(confineScreenEdges);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Keeps a virtual camera's view inside a shape: a box or polygon collider, in the world plane. At the
+// Keeps a virtual camera's view inside a shape: a box or polygon collider, or a plain world box, in the
+// world plane. At the
 // body stage the confiner moves the camera's state (not its object) the least distance that puts the
 // whole view inside the shape; where the view is larger than the shape along an axis, it is centred on
 // the shape along that axis. The follow goes on from where it was, so that the view leaves the edge as
@@ -19,6 +20,11 @@ class CameraConfiner2D : public CameraExtension {
   /// A BoxCollider2D or PolygonCollider2D (it may be a trigger, or disabled: only its outline is read). A
   /// concave polygon confines to its convex hull, with a warning.
   Ref<Collider2D> boundingShape2D;
+  /// Without a shape: a box in world x and y, from its lower left to its upper right corner. A box whose
+  /// upper right is not above and right of its lower left confines nothing. No collider is needed, so
+  /// nothing of it takes part in physics or touches.
+  glm::vec2 boxMin{0};
+  glm::vec2 boxMax{0};
   /// Keep the whole view inside; false keeps only the view's centre inside.
   bool confineScreenEdges = true;
 
