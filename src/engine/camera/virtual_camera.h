@@ -11,7 +11,8 @@
 //
 // A change of live camera blends from where the main camera stood to the new camera's state. The blend
 // is the default one (the CameraBrain on the main camera's object; a cut without one), unless the global
-// blend hook, asked at every change, returns another.
+// blend hook, asked at every change, returns another. The first camera of the run has no view to come
+// from and is always cut to.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
