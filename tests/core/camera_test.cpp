@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "behaviours/light/light_color_controller.h"
 #include "core/actors/avatar_input_controller.h"
 #include "core/actors/entity.h"
 #include "core/actors/walk_spline.h"
@@ -250,7 +251,22 @@ TEST(CameraSplineCallback, MapsThePercentFromItsStartAndKeepsItsHighWatermark) {
   cb->lerpStart = 1;
   for (float t : {0.f, 1.f, 1.5f}) EXPECT_TRUE(std::isfinite(cb->ValueAt(t)));
   EXPECT_EQ(cb->ValueAt(1.5f), 6);
-  // Without a camera only onChange hears the value.
+  // A colour timeline heads for the value; the position itself runs there at its own rate.
+  Object* sky = Object::Create("Sky");
+  auto* timeline = sky->AddComponent<LightColorController>();
+  Object* dusk = Object::Create("Dusk Path");
+  dusk->SetActive(false);
+  auto* towardsDusk = dusk->AddComponent<SplineCallback>();
+  towardsDusk->lerpComponent = sky;
+  towardsDusk->lerpFrom = 0.2f;
+  towardsDusk->lerpTo = 0.8f;
+  dusk->SetActive(true);
+  EXPECT_EQ(towardsDusk->ColourTimeline(), timeline);
+  EXPECT_EQ(towardsDusk->Camera(), nullptr);
+  towardsDusk->SetSplineParameter(0.5f);
+  EXPECT_NEAR(timeline->targetTime, 0.5f, 1e-6);
+  EXPECT_EQ(timeline->time, 0);
+  // Without a camera or a timeline only onChange hears the value.
   Object* bare = Object::Create("Bare");
   auto* plain = bare->AddComponent<SplineCallback>();
   int heard = 0;

@@ -9,10 +9,13 @@ namespace kavel {
 void SplineCallback::OnEnable() {
   highestValue = lerpFrom;
   camera_.Reset();
+  colour_.Reset();
   if (Object* o = lerpComponent.get()) {
     if (VirtualCamera* vcam = o->GetComponent<VirtualCamera>()) {
       camera_ = vcam;
       log::Info("SplineCallback found camera: {}", vcam->Name());
+    } else if (LightColorController* timeline = o->GetComponent<LightColorController>()) {
+      colour_ = timeline;
     }
   }
 }
@@ -29,7 +32,10 @@ void SplineCallback::SetSplineParameter(float t) {
   if (maintainHighWatermark && value <= highestValue) value = highestValue;
   highestValue = std::max(highestValue, value);
   onChange(value);
-  if (VirtualCamera* vcam = camera_.get()) vcam->orthographicSize = value;
+  if (LightColorController* timeline = colour_.get())
+    timeline->SetTargetTime(value);
+  else if (VirtualCamera* vcam = camera_.get())
+    vcam->orthographicSize = value;
 }
 
 KAVEL_COMPONENT(SplineCallback) {

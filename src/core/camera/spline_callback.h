@@ -1,6 +1,8 @@
 #pragma once
 // A zone along a walk spline: the avatar's walk hands it the avatar's percent along the spline every
-// update, which it maps to a value (a camera size, say) between two ends, starting part-way along.
+// update, which it maps to a value between two ends, starting part-way along: a camera's size, or where
+// a colour timeline heads.
+#include "behaviours/light/light_color_controller.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/scene/component.h"
 #include "engine/scene/event_list.h"
@@ -13,7 +15,8 @@ class SplineCallback : public Component {
   EventList<> onEnter;        ///< the avatar came onto the spline
   EventList<> onExit;         ///< the avatar left the spline (only the spline's first callback hears it)
   EventList<float> onChange;  ///< the value, on every update of the walk along the spline
-  /// An object with the virtual camera whose orthographic size follows the value; none only fires
+  /// An object with a virtual camera, whose orthographic size becomes the value, or else with a
+  /// LightColorController, whose target position becomes the value. None (or neither) only fires
   /// onChange.
   Ref<Object> lerpComponent;
   float lerpFrom = 0;                  ///< the value up to `lerpStart`
@@ -29,12 +32,14 @@ class SplineCallback : public Component {
   /// The value for a fraction (without the watermark).
   float ValueAt(float t) const;
   VirtualCamera* Camera() const { return camera_.get(); }
+  LightColorController* ColourTimeline() const { return colour_.get(); }
 
  protected:
   void OnEnable() override;
 
  private:
   Ref<VirtualCamera> camera_;
+  Ref<LightColorController> colour_;
 };
 
 }  // namespace kavel
