@@ -83,7 +83,7 @@ TEST_F(CameraRulesTest, SameZoneBlendsByTheCamerasOwnBlendAndAnotherZoneCuts) {
   EXPECT_EQ(CameraCutBetweenZones::LastCameraZone(), river);
   EXPECT_TRUE(Logged("Cutting to new camera C with zone: River Zone vs last zone: Meadow Zone"));
 
-  // Neither component: the default blend (a cut without a brain), the zone left as it was.
+  // Neither component: the default blend (a cut without blend settings), the zone left as it was.
   Add("D", 40, {30, 0, -10});
   app.Frame(0.1);
   EXPECT_EQ(main->transform().position().x, 30);
@@ -100,25 +100,24 @@ TEST_F(CameraRulesTest, TheRuleByTable) {
   VirtualCamera* in1Blend = Add("In1Blend", 1, {}, z1, 3);
   VirtualCamera* in2Blend = Add("In2Blend", 1, {}, z2, 3);
   VirtualCamera* blendOnly = Add("BlendOnly", 1, {}, nullptr, 4);
-  CameraBlendDefinition def{{}, CameraBlendStyle::Linear, 1.5f};
+  CameraBlend def{{}, CameraBlendStyle::Linear, 1.5f};
   struct Case {
     const char* what;
     Object* lastBefore;
     VirtualCamera *from, *to;
-    CameraBlendDefinition expect;
+    CameraBlend expect;
     Object* lastAfter;
   };
   std::vector<Case> cases = {
-      {"empty last zone learns the outgoing camera's zone", nullptr, in1, in1Blend,
-       CameraBlendDefinition::EaseInOut(3), z1},
-      {"into another zone", z1, in1, in2Blend, CameraBlendDefinition::Cut(), z2},
-      {"outgoing zone not learnt when one is known", z2, in1, in1Blend, CameraBlendDefinition::Cut(), z1},
-      {"no outgoing camera: the zone differs from none", nullptr, nullptr, in1, CameraBlendDefinition::Cut(),
+      {"empty last zone learns the outgoing camera's zone", nullptr, in1, in1Blend, CameraBlend::EaseInOut(3),
        z1},
-      {"no zone, own blend", z1, in1, blendOnly, CameraBlendDefinition::EaseInOut(4), z1},
+      {"into another zone", z1, in1, in2Blend, CameraBlend::Cut(), z2},
+      {"outgoing zone not learnt when one is known", z2, in1, in1Blend, CameraBlend::Cut(), z1},
+      {"no outgoing camera: the zone differs from none", nullptr, nullptr, in1, CameraBlend::Cut(), z1},
+      {"no zone, own blend", z1, in1, blendOnly, CameraBlend::EaseInOut(4), z1},
       {"no zone, no blend", z2, in1, plain, def, z2},
       {"outgoing without a zone leaves the last zone empty", nullptr, plain, blendOnly,
-       CameraBlendDefinition::EaseInOut(4), nullptr},
+       CameraBlend::EaseInOut(4), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -145,7 +144,7 @@ TEST_F(CameraRulesTest, TheZoomCapHoldsTheViewInsideAPolygonOnly) {
     VirtualCamera* v = Add("Cam", 10, {2, 1, -10});
     v->orthographicSize = c.size;
     auto* zoom = v->object().AddComponent<CameraZoomConfiner2D>();
-    zoom->boundingShape2D = c.shape;
+    zoom->shape = c.shape;
     app.Frame(1.0 / 60);
     EXPECT_NEAR(main->orthographicSize, c.expect, 1e-5);
     EXPECT_EQ(zoom->hasCachedConfinerBounds, c.shape == polygon);

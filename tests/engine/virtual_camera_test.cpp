@@ -6,8 +6,8 @@
 
 #include "engine/camera/camera.h"
 #include "engine/camera/confiner.h"
-#include "engine/camera/impulse.h"
-#include "engine/camera/target_group.h"
+#include "engine/camera/follow_group.h"
+#include "engine/camera/shake.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/physics/colliders.h"
 #include "engine/platform/events.h"
@@ -144,39 +144,38 @@ TEST_F(VirtualCameraTest, TheHighestPriorityIsLiveAndTheLatestEnabledWinsATie) {
 TEST_F(VirtualCameraTest, AChangeOfCameraIsCutOrBlendedOverTheBlendsTime) {
   struct Case {
     const char* what;
-    bool brain;                                 ///< a CameraBrain with a 1 s ease in and out
-    std::optional<CameraBlendDefinition> hook;  ///< what the hook answers
-    std::vector<float> x;                       ///< the main camera's x after each quarter second
+    bool settings;                    ///< a CameraBlendSettings with a 1 s ease in and out
+    std::optional<CameraBlend> hook;  ///< what the hook answers
+    std::vector<float> x;             ///< the main camera's x after each quarter second
   };
   // A stands at x 0, B at x 10; B's priority goes up after the first frame.
   const float e1 = 10 * 0.15625f, e3 = 10 * 0.84375f;  // 10 * smoothstep(0.25), (0.75)
   std::vector<Case> cases = {
-      {"no brain, no hook: a cut", false, std::nullopt, {10, 10}},
-      {"the brain's ease in and out", true, std::nullopt, {e1, 5, e3, 10, 10}},
-      {"the hook answers a cut", true, CameraBlendDefinition::Cut(), {10, 10}},
+      {"no settings, no hook: a cut", false, std::nullopt, {10, 10}},
+      {"the settings' ease in and out", true, std::nullopt, {e1, 5, e3, 10, 10}},
+      {"the hook answers a cut", true, CameraBlend::Cut(), {10, 10}},
       {"the hook answers 2 s linear",
        true,
-       CameraBlendDefinition{{}, CameraBlendStyle::Linear, 2},
+       CameraBlend{{}, CameraBlendStyle::Linear, 2},
        {1.25f, 2.5f, 3.75f, 5, 6.25f, 7.5f, 8.75f, 10, 10}},
-      {"a zero-length blend is a cut", true, CameraBlendDefinition{{}, CameraBlendStyle::Linear, 0}, {10}},
+      {"a zero-length blend is a cut", true, CameraBlend{{}, CameraBlendStyle::Linear, 0}, {10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fresh();
-    if (c.brain)
-      main->object().AddComponent<CameraBrain>()->defaultBlend = CameraBlendDefinition::EaseInOut(1);
+    if (c.settings)
+      main->object().AddComponent<CameraBlendSettings>()->defaultBlend = CameraBlend::EaseInOut(1);
     struct Asked {
       VirtualCamera *from, *to;
-      CameraBlendDefinition given;
+      CameraBlend given;
     };
     std::vector<Asked> asked;
     if (c.hook) {
-      CameraBlendDefinition answer = *c.hook;
-      VirtualCamera::SetBlendHook(
-          [&asked, answer](VirtualCamera* f, VirtualCamera* t, const CameraBlendDefinition& d) {
-            asked.push_back({f, t, d});
-            return answer;
-          });
+      CameraBlend answer = *c.hook;
+      VirtualCamera::SetBlendHook([&asked, answer](VirtualCamera* f, VirtualCamera* t, const CameraBlend& d) {
+        asked.push_back({f, t, d});
+        return answer;
+      });
     }
     VirtualCamera* a = Add("A", 10, {0, 0, -10});
     VirtualCamera* b = Add("B", 5, {10, 0, -10});
@@ -194,13 +193,13 @@ TEST_F(VirtualCameraTest, AChangeOfCameraIsCutOrBlendedOverTheBlendsTime) {
       EXPECT_EQ(asked[0].from, nullptr);
       EXPECT_EQ(asked[1].from, a);
       EXPECT_EQ(asked[1].to, b);
-      EXPECT_TRUE(asked[1].given == CameraBlendDefinition::EaseInOut(1));
+      EXPECT_TRUE(asked[1].given == CameraBlend::EaseInOut(1));
     }
   }
 }
 
 TEST_F(VirtualCameraTest, AChangeDuringABlendGoesOnFromTheBlendedView) {
-  main->object().AddComponent<CameraBrain>()->defaultBlend = {{}, CameraBlendStyle::Linear, 1};
+  main->object().AddComponent<CameraBlendSettings>()->defaultBlend = {{}, CameraBlendStyle::Linear, 1};
   VirtualCamera* a = Add("A", 10, {0, 0, -10});
   VirtualCamera* b = Add("B", 5, {10, 0, -10});
   a->orthographicSize = 4;
@@ -227,7 +226,7 @@ class StageRecorder : public CameraExtension {
  public:
   std::vector<CameraStage> seen;
   float push = 0;
-  void PostPipelineStageCallback(VirtualCamera&, CameraStage stage, CameraState& state, float) override {
+  void AfterStage(VirtualCamera&, CameraStage stage, CameraView& state, float) override {
     seen.push_back(stage);
     state.position.x += push;
   }
@@ -243,8 +242,8 @@ TEST_F(VirtualCameraTest, ExtensionsAreCalledAfterEachStageInComponentOrder) {
   second->push = 0.25f;
   off->SetEnabled(false);
   app->Frame(1.0 / 60);
-  std::vector<CameraStage> all = {CameraStage::Body, CameraStage::Aim, CameraStage::Noise,
-                                  CameraStage::Finalize};
+  std::vector<CameraStage> all = {CameraStage::Body, CameraStage::Aim, CameraStage::Shake,
+                                  CameraStage::Final};
   EXPECT_EQ(first->seen, all);
   EXPECT_EQ(second->seen, all);
   EXPECT_TRUE(off->seen.empty());
@@ -304,7 +303,7 @@ TEST_F(VirtualCameraTest, TheConfinerKeepsTheWholeViewInsideItsShape) {
     VirtualCamera* v = Add("Cam", 10);
     v->follow = robin;
     auto* confiner = v->object().AddComponent<CameraConfiner2D>();
-    confiner->boundingShape2D = shape;
+    confiner->shape = shape;
     if (!shape) confiner->boxMin = -c.size * 0.5f, confiner->boxMax = c.size * 0.5f;
     app->Frame(1.0 / 60);
     glm::vec3 at = main->transform().position();
@@ -332,7 +331,7 @@ TEST_F(VirtualCameraTest, AGroupIsFollowedAtItsWeightedCentreAndFramedWhole) {
   b->transform().SetPosition(glm::vec3(10, 2, 0));
   ignored->transform().SetPosition(glm::vec3(-100, 0, 0));
   Object* groupObject = Object::Create("Group");
-  auto* group = groupObject->AddComponent<CameraTargetGroup>();
+  auto* group = groupObject->AddComponent<FollowGroup>();
   group->AddMember(a, 1, 1);
   group->AddMember(b, 3, 1);
   group->AddMember(ignored, 0, 1);  // no weight: neither centre nor framing
@@ -343,8 +342,8 @@ TEST_F(VirtualCameraTest, AGroupIsFollowedAtItsWeightedCentreAndFramedWhole) {
   v->follow = groupObject;
   v->followOffset = {0, 0, -10};
   v->damping = {0, 0, 0};
-  auto* framing = v->object().AddComponent<CameraGroupFraming>();
-  framing->framingSize = 0.8f;
+  auto* framing = v->object().AddComponent<GroupFraming>();
+  framing->fill = 0.8f;
   app->Frame(1.0 / 60);
   EXPECT_EQ(groupObject->transform().position(), glm::vec3(7.5f, 1.5f, 0));
   EXPECT_NEAR(main->transform().position().x, 7.5f, 1e-4);
@@ -362,15 +361,15 @@ TEST_F(VirtualCameraTest, AGroupIsFollowedAtItsWeightedCentreAndFramedWhole) {
   EXPECT_NEAR(main->orthographicSize, 1 / 0.8f, 1e-4);  // 1 unit around the one target left
 }
 
-TEST_F(VirtualCameraTest, AnImpulseShakesTheListeningCameraAndDiesAway) {
+TEST_F(VirtualCameraTest, AShakeMovesTheListeningCameraAndDiesAway) {
   VirtualCamera* v = Add("Cam", 10, {3, 1, -10});
-  auto* listener = v->object().AddComponent<CameraImpulseListener>();
-  auto* source = Object::Create("Thud")->AddComponent<CameraImpulseSource>();
+  auto* listener = v->object().AddComponent<CameraShakeListener>();
+  auto* source = Object::Create("Thud")->AddComponent<CameraShakeSource>();
   source->amplitude = {0.5f, 0.3f};
   source->frequency = 7;
   source->duration = 1;
   app->Frame(1.0 / 60);
-  source->GenerateImpulseWithForce(2);
+  source->ShakeWithForce(2);
   double t0 = clock::Time();
   float largest = 0;
   bool withinEnvelope = true;
@@ -385,15 +384,15 @@ TEST_F(VirtualCameraTest, AnImpulseShakesTheListeningCameraAndDiesAway) {
   EXPECT_TRUE(withinEnvelope);
   EXPECT_GT(largest, 0.3f);
   app->Frame(1.0 / 60);
-  EXPECT_EQ(camera::LiveImpulses(clock::Time()), 0);
+  EXPECT_EQ(camera::LiveShakes(clock::Time()), 0);
   EXPECT_EQ(glm::vec2(main->transform().position()), glm::vec2(3, 1)) << "at rest where the camera stands";
   // A deaf listener hears nothing; a force of 0 sends nothing.
   listener->gain = 0;
-  source->GenerateImpulse();
+  source->Shake();
   app->Frame(0.1);
   EXPECT_EQ(glm::vec2(main->transform().position()), glm::vec2(3, 1));
-  source->GenerateImpulseWithForce(0);
-  EXPECT_EQ(camera::LiveImpulses(clock::Time()), 1);
+  source->ShakeWithForce(0);
+  EXPECT_EQ(camera::LiveShakes(clock::Time()), 1);
 }
 
 }  // namespace

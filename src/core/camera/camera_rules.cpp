@@ -24,8 +24,8 @@ void CameraCutBetweenZones::Awake() {
   VirtualCamera::SetBlendHook(&CameraCutBetweenZones::BlendRule);
 }
 
-CameraBlendDefinition CameraCutBetweenZones::BlendRule(VirtualCamera* from, VirtualCamera* to,
-                                                       const CameraBlendDefinition& defaultBlend) {
+CameraBlend CameraCutBetweenZones::BlendRule(VirtualCamera* from, VirtualCamera* to,
+                                             const CameraBlend& defaultBlend) {
   if (!LastCameraZone() && from) {
     CameraCutBetweenZones* zone = from->object().GetComponent<CameraCutBetweenZones>();
     SetLastCameraZone(zone ? zone->cameraZone.get() : nullptr);
@@ -37,7 +37,7 @@ CameraBlendDefinition CameraCutBetweenZones::BlendRule(VirtualCamera* from, Virt
       log::Info("Cutting to new camera {} with zone: {} vs last zone: {}", to->Name(), z->Name(),
                 ZoneName(LastCameraZone()));
       SetLastCameraZone(z);
-      return CameraBlendDefinition::Cut();
+      return CameraBlend::Cut();
     }
     if (CameraOverrideBlend* own = to->object().GetComponent<CameraOverrideBlend>()) {
       log::Info("Blending to new camera {} with duration {}", to->Name(), own->blendDuration);
@@ -50,10 +50,9 @@ CameraBlendDefinition CameraCutBetweenZones::BlendRule(VirtualCamera* from, Virt
 
 // ---- CameraZoomConfiner2D ------------------------------------------------------------------------------
 
-void CameraZoomConfiner2D::PostPipelineStageCallback(VirtualCamera& camera, CameraStage stage,
-                                                     CameraState& state, float dt) {
+void CameraZoomConfiner2D::AfterStage(VirtualCamera& camera, CameraStage stage, CameraView& state, float dt) {
   if (stage != CameraStage::Body || !state.orthographic) return;
-  if (!hasCachedConfinerBounds && dynamic_cast<PolygonCollider2D*>(boundingShape2D.get())) {
+  if (!hasCachedConfinerBounds && dynamic_cast<PolygonCollider2D*>(shape.get())) {
     std::vector<glm::vec2> outline = WorldOutline();
     if (outline.size() >= 3) {
       glm::vec2 lo = outline[0], hi = outline[0];
@@ -68,7 +67,7 @@ void CameraZoomConfiner2D::PostPipelineStageCallback(VirtualCamera& camera, Came
                     std::min(confinerBoundsHeight, confinerBoundsWidth / std::max(state.aspect, 1e-3f));
     if (state.orthographicSize > maxSize) state.orthographicSize = maxSize;
   }
-  CameraConfiner2D::PostPipelineStageCallback(camera, stage, state, dt);
+  CameraConfiner2D::AfterStage(camera, stage, state, dt);
 }
 
 // ---- FixedWidthCamera ----------------------------------------------------------------------------------

@@ -24,8 +24,7 @@ class CameraCutBetweenZones : public Component {
   static Object* LastCameraZone() { return lastCameraZone->get(); }
   static void SetLastCameraZone(Object* zone) { *lastCameraZone = zone; }
   /// The rule itself (also installed as the virtual cameras' blend hook).
-  static CameraBlendDefinition BlendRule(VirtualCamera* from, VirtualCamera* to,
-                                         const CameraBlendDefinition& defaultBlend);
+  static CameraBlend BlendRule(VirtualCamera* from, VirtualCamera* to, const CameraBlend& defaultBlend);
 
  protected:
   void Awake() override;
@@ -39,7 +38,7 @@ class CameraOverrideBlend : public Component {
  public:
   float blendDuration = 5;  ///< seconds
 
-  CameraBlendDefinition GetBlendDefinition() const { return CameraBlendDefinition::EaseInOut(blendDuration); }
+  CameraBlend GetBlendDefinition() const { return CameraBlend::EaseInOut(blendDuration); }
 };
 
 /// A confiner that also caps the zoom: the orthographic size is held down so that the view never grows
@@ -52,8 +51,7 @@ class CameraZoomConfiner2D : public CameraConfiner2D {
   float confinerBoundsWidth = 0;   ///< world units
   float confinerBoundsHeight = 0;  ///< world units
 
-  void PostPipelineStageCallback(VirtualCamera& camera, CameraStage stage, CameraState& state,
-                                 float dt) override;
+  void AfterStage(VirtualCamera& camera, CameraStage stage, CameraView& state, float dt) override;
 
  protected:
   void OnEnable() override { hasCachedConfinerBounds = false; }

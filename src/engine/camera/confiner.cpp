@@ -144,53 +144,52 @@ std::optional<glm::vec2> ConfineCentre(const std::vector<glm::vec2>& outline, gl
 }  // namespace camera
 
 std::vector<glm::vec2> CameraConfiner2D::WorldOutline() const {
-  Collider2D* shape = boundingShape2D.get();
-  if (!shape) {
+  Collider2D* collider = shape.get();
+  if (!collider) {
     if (!(boxMax.x > boxMin.x && boxMax.y > boxMin.y)) return {};
     return {boxMin, {boxMax.x, boxMin.y}, boxMax, {boxMin.x, boxMax.y}};
   }
   std::vector<glm::vec2> local;
-  if (auto* box = dynamic_cast<BoxCollider2D*>(shape)) {
+  if (auto* box = dynamic_cast<BoxCollider2D*>(collider)) {
     glm::vec2 h = box->size * 0.5f;
     local = {box->offset + glm::vec2(-h.x, -h.y), box->offset + glm::vec2(h.x, -h.y),
              box->offset + glm::vec2(h.x, h.y), box->offset + glm::vec2(-h.x, h.y)};
-  } else if (auto* poly = dynamic_cast<PolygonCollider2D*>(shape)) {
+  } else if (auto* poly = dynamic_cast<PolygonCollider2D*>(collider)) {
     for (glm::vec2 q : poly->points) local.push_back(q + poly->offset);
   } else {
     return {};
   }
-  const Transform& t = shape->transform();
+  const Transform& t = collider->transform();
   std::vector<glm::vec2> world;
   for (glm::vec2 q : local) world.emplace_back(t.TransformPoint(glm::vec3(q, 0)));
   std::vector<glm::vec2> hull = camera::ConvexHull(world);
   if (!warnedConcave_ && hull.size() >= 3 && std::abs(Area(hull)) > std::abs(Area(world)) * 1.0001f + 1e-6f) {
     warnedConcave_ = true;
     log::Warning("{}: the confining shape {} is concave; its convex hull confines the view", Path(),
-                 shape->Path());
+                 collider->Path());
   }
   return hull;
 }
 
-void CameraConfiner2D::Confine(CameraState& state) const {
+void CameraConfiner2D::Confine(CameraView& state) const {
   std::vector<glm::vec2> outline = WorldOutline();
   if (outline.size() < 3) return;
-  glm::vec2 half = state.orthographic && confineScreenEdges ? state.HalfExtents() : glm::vec2(0);
+  glm::vec2 half = state.orthographic && keepWholeViewInside ? state.HalfExtents() : glm::vec2(0);
   if (auto c = camera::ConfineCentre(outline, half, glm::vec2(state.position))) {
     state.position.x = c->x;
     state.position.y = c->y;
   }
 }
 
-void CameraConfiner2D::PostPipelineStageCallback(VirtualCamera&, CameraStage stage, CameraState& state,
-                                                 float) {
+void CameraConfiner2D::AfterStage(VirtualCamera&, CameraStage stage, CameraView& state, float) {
   if (stage == CameraStage::Body) Confine(state);
 }
 
 KAVEL_COMPONENT(CameraConfiner2D) {
-  FIELD(boundingShape2D);
+  FIELD(shape);
   FIELD(boxMin);
   FIELD(boxMax);
-  FIELD(confineScreenEdges);
+  FIELD(keepWholeViewInside);
 }
 
 }  // namespace kavel

@@ -19,24 +19,23 @@ class CameraConfiner2D : public CameraExtension {
  public:
   /// A BoxCollider2D or PolygonCollider2D (it may be a trigger, or disabled: only its outline is read). A
   /// concave polygon confines to its convex hull, with a warning.
-  Ref<Collider2D> boundingShape2D;
+  Ref<Collider2D> shape;
   /// Without a shape: a box in world x and y, from its lower left to its upper right corner. A box whose
   /// upper right is not above and right of its lower left confines nothing. No collider is needed, so
   /// nothing of it takes part in physics or touches.
   glm::vec2 boxMin{0};
   glm::vec2 boxMax{0};
   /// Keep the whole view inside; false keeps only the view's centre inside.
-  bool confineScreenEdges = true;
+  bool keepWholeViewInside = true;
 
   /// The shape's outline in world x and y, convex and counter-clockwise; empty without a usable shape.
   std::vector<glm::vec2> WorldOutline() const;
 
-  void PostPipelineStageCallback(VirtualCamera& camera, CameraStage stage, CameraState& state,
-                                 float dt) override;
+  void AfterStage(VirtualCamera& camera, CameraStage stage, CameraView& state, float dt) override;
 
  protected:
   /// Moves `state` into the shape (the body stage's work).
-  void Confine(CameraState& state) const;
+  void Confine(CameraView& state) const;
 
  private:
   mutable bool warnedConcave_ = false;

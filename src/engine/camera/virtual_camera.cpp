@@ -80,7 +80,7 @@ void VirtualCamera::SetBlendHook(CameraBlendHook hook) { g_registry->blendHook =
 bool VirtualCamera::HasBlendHook() { return static_cast<bool>(g_registry->blendHook); }
 bool VirtualCamera::IsBlending() { return g_registry->blending; }
 
-float CameraBlendDefinition::Weight(float elapsed) const {
+float CameraBlend::Weight(float elapsed) const {
   if (IsCut()) return 1;
   float t = std::clamp(elapsed / time, 0.f, 1.f);
   switch (style) {
@@ -97,7 +97,7 @@ float CameraBlendDefinition::Weight(float elapsed) const {
 
 namespace {
 /// The lens the main camera has now (the state's orthographic flag and aspect come from it).
-void TakeLens(CameraState& s) {
+void TakeLens(CameraView& s) {
   if (Camera* main = Camera::Main()) {
     s.orthographic = main->orthographic;
     s.aspect = main->aspect();
@@ -108,9 +108,9 @@ void TakeLens(CameraState& s) {
 }
 }  // namespace
 
-CameraState VirtualCamera::State() const {
+CameraView VirtualCamera::State() const {
   if (hasState_) return state_;
-  CameraState s;
+  CameraView s;
   s.position = transform().position();
   s.rotation = transform().rotation();
   s.orthographicSize = orthographicSize;
@@ -119,7 +119,7 @@ CameraState VirtualCamera::State() const {
 }
 
 void VirtualCamera::RunPipeline(float dt) {
-  CameraState s;
+  CameraView s;
   s.position = transform().position();
   s.rotation = transform().rotation();
   s.orthographicSize = orthographicSize;
@@ -127,12 +127,12 @@ void VirtualCamera::RunPipeline(float dt) {
   // Extensions are looked up each frame: they come and go with stage data and event lists.
   std::vector<Ref<CameraExtension>> extensions;
   for (CameraExtension* e : object().GetComponents<CameraExtension>()) extensions.emplace_back(e);
-  for (CameraStage stage : {CameraStage::Body, CameraStage::Aim, CameraStage::Noise, CameraStage::Finalize}) {
+  for (CameraStage stage : {CameraStage::Body, CameraStage::Aim, CameraStage::Shake, CameraStage::Final}) {
     for (Ref<CameraExtension>& ref : extensions) {
       CameraExtension* e = ref.get();
       if (!e || !e->IsActiveAndEnabled()) continue;
       try {
-        e->PostPipelineStageCallback(*this, stage, s, dt);
+        e->AfterStage(*this, stage, s, dt);
       } catch (const std::exception& ex) {
         log::Error("{}: {}", e->Path(), ex.what());
       }
@@ -167,7 +167,7 @@ void VirtualCamera::Follow(float dt) {
 }
 
 namespace detail {
-void UpdateTargetGroups();  // target_group.cpp: groups move to their centres before the cameras follow
+void UpdateFollowGroups();  // follow_group.cpp: groups move to their centres before the cameras follow
 }
 
 /// Moves the virtual cameras, runs their pipelines and hands the live one's state, blended on a change of
@@ -177,7 +177,7 @@ class VirtualCameraSystem final : public System {
   std::vector<Phase> Phases() const override { return {Phase::Cameras}; }
   void Run(Phase) override {
     float dt = app().clock().deltaTime;
-    detail::UpdateTargetGroups();
+    detail::UpdateFollowGroups();
     std::vector<Ref<VirtualCamera>> all(g_registry->cameras.begin(), g_registry->cameras.end());
     for (Ref<VirtualCamera>& ref : all) {
       VirtualCamera* c = ref.get();
@@ -196,7 +196,7 @@ class VirtualCameraSystem final : public System {
       return;
     }
     if (live != lastLive_.get() || !hadLive_) Change(live, *main);
-    CameraState to = live->State();
+    CameraView to = live->State();
     if (blending_) {
       elapsed_ += dt;
       float w = blend_.Weight(elapsed_);
@@ -218,8 +218,9 @@ class VirtualCameraSystem final : public System {
   void Change(VirtualCamera* live, Camera& main) {
     log::Info("Live virtual camera: {}", live->Path());
     VirtualCamera* outgoing = lastLive_.get();
-    CameraBlendDefinition blend = CameraBlendDefinition::Cut();
-    if (CameraBrain* brain = main.object().GetComponent<CameraBrain>()) blend = brain->defaultBlend;
+    CameraBlend blend = CameraBlend::Cut();
+    if (CameraBlendSettings* settings = main.object().GetComponent<CameraBlendSettings>())
+      blend = settings->defaultBlend;
     if (g_registry->blendHook) {
       try {
         blend = g_registry->blendHook(outgoing, live, blend);
@@ -243,18 +244,18 @@ class VirtualCameraSystem final : public System {
   Ref<VirtualCamera> lastLive_;
   bool hadLive_ = false;
   bool blending_ = false;
-  CameraBlendDefinition blend_;
-  CameraState from_;
+  CameraBlend blend_;
+  CameraView from_;
   float elapsed_ = 0;  ///< seconds into the blend
 };
 KAVEL_SYSTEM(VirtualCameraSystem, 0);
 
-KAVEL_RECORD(CameraBlendDefinition) {
+KAVEL_RECORD(CameraBlend) {
   FIELD(style);
   FIELD(time);
 }
 
-KAVEL_COMPONENT(CameraBrain) { FIELD(defaultBlend); }
+KAVEL_COMPONENT(CameraBlendSettings) { FIELD(defaultBlend); }
 
 KAVEL_COMPONENT(VirtualCamera) {
   FIELD(priority);

@@ -4,14 +4,14 @@
 // a tie) lends the main camera its position, rotation and orthographic size, in the cameras phase, after
 // the late updates.
 //
-// Each frame a virtual camera runs its pipeline: the body stage (the follow), then the aim, noise and
-// finalize stages. After each stage every enabled CameraExtension on the camera's object (in component
-// order) may change the camera's state: the confiner, group framing and the impulse listener are such
-// extensions.
+// Each frame a virtual camera runs its pipeline: the body stage (the follow), then the aim, shake and
+// final stages. After each stage every enabled CameraExtension on the camera's object (in component
+// order) may change the view the camera hands on: the confiner, group framing and the shake listener are
+// such extensions.
 //
 // A change of live camera blends from where the main camera stood to the new camera's state. The blend
-// is the default one (the CameraBrain on the main camera's object; a cut without one), unless the global
-// blend hook, asked at every change, returns another. The first camera of the run has no view to come
+// is the default one (the CameraBlendSettings on the main camera's object; a cut without one), unless the
+// global blend hook, asked at every change, returns another. The first camera of the run has no view to come
 // from and is always cut to.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -27,20 +27,20 @@ namespace kavel {
 KAVEL_ENUM(CameraBlendStyle, Cut, EaseInOut, EaseIn, EaseOut, Linear)
 
 /// How the main camera goes from one virtual camera to the next.
-struct CameraBlendDefinition : Record {
+struct CameraBlend : Record {
   CameraBlendStyle style = CameraBlendStyle::EaseInOut;
   float time = 2;  ///< seconds; 0 or less is a cut
 
-  static CameraBlendDefinition Cut() { return {{}, CameraBlendStyle::Cut, 0}; }
-  static CameraBlendDefinition EaseInOut(float seconds) { return {{}, CameraBlendStyle::EaseInOut, seconds}; }
+  static CameraBlend Cut() { return {{}, CameraBlendStyle::Cut, 0}; }
+  static CameraBlend EaseInOut(float seconds) { return {{}, CameraBlendStyle::EaseInOut, seconds}; }
   bool IsCut() const { return style == CameraBlendStyle::Cut || !(time > 0); }
   /// The share of the way to the new camera after `elapsed` seconds, 0..1.
   float Weight(float elapsed) const;
-  bool operator==(const CameraBlendDefinition& o) const { return style == o.style && time == o.time; }
+  bool operator==(const CameraBlend& o) const { return style == o.style && time == o.time; }
 };
 
 /// What a virtual camera hands the main camera: where it stands and what its lens shows.
-struct CameraState {
+struct CameraView {
   glm::vec3 position{0, 0, -10};
   glm::quat rotation{1, 0, 0, 0};
   float orthographicSize = 5;  ///< half the view's height, world units
@@ -51,7 +51,7 @@ struct CameraState {
 };
 
 /// The pipeline's stages, in the order they run each frame.
-enum class CameraStage { Body, Aim, Noise, Finalize };
+enum class CameraStage { Body, Aim, Shake, Final };
 
 class VirtualCamera;
 
@@ -60,19 +60,18 @@ class VirtualCamera;
 class CameraExtension : public Component {
  public:
   /// Called after each stage of the camera's pipeline, every frame the camera is enabled. `dt`: seconds.
-  virtual void PostPipelineStageCallback(VirtualCamera& camera, CameraStage stage, CameraState& state,
-                                         float dt) = 0;
+  virtual void AfterStage(VirtualCamera& camera, CameraStage stage, CameraView& state, float dt) = 0;
 };
 
 /// Asked at every change of live camera: the camera going (null when there is none, or it is gone), the
 /// camera coming, and the default blend; returns the blend to use.
-using CameraBlendHook = std::function<CameraBlendDefinition(VirtualCamera* from, VirtualCamera* to,
-                                                            const CameraBlendDefinition& defaultBlend)>;
+using CameraBlendHook =
+    std::function<CameraBlend(VirtualCamera* from, VirtualCamera* to, const CameraBlend& defaultBlend)>;
 
 /// On the main camera's object: the blend used when the hook leaves the default alone.
-class CameraBrain : public Component {
+class CameraBlendSettings : public Component {
  public:
-  CameraBlendDefinition defaultBlend;
+  CameraBlend defaultBlend;
 };
 
 class VirtualCamera : public Component {
@@ -96,7 +95,7 @@ class VirtualCamera : public Component {
   void SnapToTarget();
   void SetPriority(int p) { priority = p; }
   /// The state at the end of this frame's pipeline (before the camera first runs: its placement now).
-  CameraState State() const;
+  CameraView State() const;
 
   /// Installs the one global blend hook (an empty function removes it). It lasts until the App ends.
   static void SetBlendHook(CameraBlendHook hook);
@@ -119,7 +118,7 @@ class VirtualCamera : public Component {
   glm::vec3 lastDesired_{0};  ///< the target plus offset at the last follow
   ThingId lastTarget_;
   bool hasState_ = false;
-  CameraState state_;
+  CameraView state_;
 };
 
 }  // namespace kavel

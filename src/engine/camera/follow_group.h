@@ -1,6 +1,6 @@
 #pragma once
 // A group of targets for a virtual camera to follow as one: the group's object stands at the weighted
-// centre of its members (moved every frame before the cameras follow), and CameraGroupFraming, beside a
+// centre of its members (moved every frame before the cameras follow), and GroupFraming, beside a
 // virtual camera that follows the group, sizes the view so that every member, with its radius, is in it.
 #include <glm/glm.hpp>
 
@@ -11,15 +11,15 @@
 
 namespace kavel {
 
-struct CameraGroupMember : Record {
+struct FollowGroupMember : Record {
   Ref<Object> target;
   float weight = 1;     ///< 0 and up; 0 leaves the member out of the centre and the framing
   float radius = 0.5f;  ///< world units around the target's position to keep in view
 };
 
-class CameraTargetGroup : public Component {
+class FollowGroup : public Component {
  public:
-  std::vector<CameraGroupMember> targets;
+  std::vector<FollowGroupMember> targets;
 
   /// The weighted centre of the live members with weight above 0; empty when there is none.
   std::optional<glm::vec3> Centre() const;
@@ -35,16 +35,15 @@ class CameraTargetGroup : public Component {
   void OnDisable() override;
 };
 
-/// Beside a virtual camera whose follow target holds a CameraTargetGroup: at the body stage, sets the
-/// orthographic size so that the group's members fill `framingSize` of the view across its larger side.
-class CameraGroupFraming : public CameraExtension {
+/// Beside a virtual camera whose follow target holds a FollowGroup: at the body stage, sets the
+/// orthographic size so that the group's members fill `fill` of the view across its larger side.
+class GroupFraming : public CameraExtension {
  public:
-  float framingSize = 0.8f;            ///< share of the view, 0.05..1
-  float minimumOrthographicSize = 1;   ///< world units
-  float maximumOrthographicSize = 50;  ///< world units
+  float fill = 0.8f;       ///< share of the view, 0.05..1
+  float smallestSize = 1;  ///< world units
+  float largestSize = 50;  ///< world units
 
-  void PostPipelineStageCallback(VirtualCamera& camera, CameraStage stage, CameraState& state,
-                                 float dt) override;
+  void AfterStage(VirtualCamera& camera, CameraStage stage, CameraView& state, float dt) override;
 };
 
 }  // namespace kavel

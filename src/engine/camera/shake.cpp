@@ -1,4 +1,4 @@
-#include "engine/camera/impulse.h"
+#include "engine/camera/shake.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,34 +11,34 @@
 namespace kavel {
 
 namespace {
-struct Impulse {
+struct ShakeRec {
   double start;  ///< game seconds
   glm::vec2 amplitude;
   float frequency;
   float duration;
   glm::vec2 phase;  ///< radians, x and y, so that two shakes do not march in step
 };
-AppStatic<std::vector<Impulse>> g_impulses;
+AppStatic<std::vector<ShakeRec>> g_shakes;
 
 void DropFinished(double time) {
-  std::erase_if(*g_impulses, [time](const Impulse& i) { return time - i.start >= i.duration; });
+  std::erase_if(*g_shakes, [time](const ShakeRec& i) { return time - i.start >= i.duration; });
 }
 }  // namespace
 
-void CameraImpulseSource::GenerateImpulseWithForce(float force) {
+void CameraShakeSource::ShakeWithForce(float force) {
   if (!(duration > 0) || force == 0 || !std::isfinite(force)) return;
   Random& r = App::Current().random();
   constexpr float kTau = 2 * std::numbers::pi_v<float>;
-  g_impulses->push_back({App::Current().clock().time, amplitude * force, std::max(frequency, 0.f), duration,
-                         glm::vec2(r.Range(0.f, kTau), r.Range(0.f, kTau))});
+  g_shakes->push_back({App::Current().clock().time, amplitude * force, std::max(frequency, 0.f), duration,
+                       glm::vec2(r.Range(0.f, kTau), r.Range(0.f, kTau))});
 }
 
 namespace camera {
-glm::vec2 ImpulseDisplacement(double time) {
+glm::vec2 ShakeOffset(double time) {
   DropFinished(time);
   constexpr float kTau = 2 * std::numbers::pi_v<float>;
   glm::vec2 sum(0);
-  for (const Impulse& i : *g_impulses) {
+  for (const ShakeRec& i : *g_shakes) {
     float age = static_cast<float>(time - i.start);
     if (age < 0) continue;
     float left = 1 - age / i.duration;
@@ -50,28 +50,27 @@ glm::vec2 ImpulseDisplacement(double time) {
   return sum;
 }
 
-int LiveImpulses(double time) {
+int LiveShakes(double time) {
   DropFinished(time);
-  return static_cast<int>(g_impulses->size());
+  return static_cast<int>(g_shakes->size());
 }
 }  // namespace camera
 
-void CameraImpulseListener::PostPipelineStageCallback(VirtualCamera&, CameraStage stage, CameraState& state,
-                                                      float) {
-  if (stage != CameraStage::Noise || gain == 0) return;
-  glm::vec2 d = camera::ImpulseDisplacement(App::Current().clock().time) * gain;
+void CameraShakeListener::AfterStage(VirtualCamera&, CameraStage stage, CameraView& state, float) {
+  if (stage != CameraStage::Shake || gain == 0) return;
+  glm::vec2 d = camera::ShakeOffset(App::Current().clock().time) * gain;
   state.position.x += d.x;
   state.position.y += d.y;
 }
 
-KAVEL_COMPONENT(CameraImpulseSource) {
+KAVEL_COMPONENT(CameraShakeSource) {
   FIELD(amplitude);
   FIELD(frequency);
   FIELD(duration);
-  OPERATION(GenerateImpulse);
-  OPERATION(GenerateImpulseWithForce);
+  OPERATION(Shake);
+  OPERATION(ShakeWithForce);
 }
 
-KAVEL_COMPONENT(CameraImpulseListener) { FIELD(gain); }
+KAVEL_COMPONENT(CameraShakeListener) { FIELD(gain); }
 
 }  // namespace kavel
