@@ -7,6 +7,7 @@
 #include "core/actors/character_controller.h"
 #include "core/actors/entity.h"
 #include "core/actors/puzzle_walk_override.h"
+#include "core/camera/spline_callback.h"
 #include "engine/physics/colliders.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
@@ -317,9 +318,18 @@ void AvatarInputController::RecalculateWalkRoute() {
 void AvatarInputController::UpdateWalking(WalkSpline& tracer, double value) {
   Spline* s = tracer.spline.get();
   if (!s) return;
-  // Camera zones and colour timelines will hook in here: hand the percent to the spline callbacks of the
-  // walked spline (onExit of the old spline's first callback, onEnter of the new one's, then each one's
-  // parameter).
+  // The walked spline's zones: leaving a spline tells only its first callback, coming onto one tells
+  // each of its callbacks. Held by Ref: a callback's event list may destroy any of them.
+  std::vector<Ref<SplineCallback>> callbacks;
+  for (SplineCallback* c : s->object().GetComponents<SplineCallback>()) callbacks.emplace_back(c);
+  if (s != mCurrentSpline.get()) {
+    if (Spline* previous = mCurrentSpline.get())
+      if (SplineCallback* first = previous->object().GetComponent<SplineCallback>()) first->OnSplineExit();
+    for (Ref<SplineCallback>& c : callbacks)
+      if (c) c->OnSplineEnter();
+  }
+  for (Ref<SplineCallback>& c : callbacks)
+    if (c) c->SetSplineParameter(static_cast<float>(value));
   mCurrentSpline = s;
   mCurrentSplineValue = static_cast<float>(value);
   if (Object* avatar = character.get()) mLastPlayerPosition = avatar->transform().position();
