@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/actors/avatar_input_controller.h"
+#include "core/fixtures.h"
 #include "core/narration/interaction_sounds.h"
 #include "core/narration/letterboxing.h"
 #include "core/narration/narration.h"
@@ -290,16 +291,8 @@ INSTANTIATE_TEST_SUITE_P(Narration, NarrationTest, ::testing::Values(30, 120),
 class LetterboxTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    platform::SetScreenSize({1280, 720});
-    Object* canvas = Object::Create("Letterbox");
-    canvas->SetActive(false);
-    canvas->AddComponent<ui::Canvas>();
-    auto* scaler = canvas->AddComponent<ui::CanvasScaler>();
-    scaler->referenceResolution = {1280, 720};
-    bars = canvas->AddComponent<Letterboxing>();
-    bars->parentScaler = scaler;
-    bars->myBars.topBar = Object::Create("Top", canvas)->AddComponent<ui::RectTransform>();
-    bars->myBars.bottomBar = Object::Create("Bottom", canvas)->AddComponent<ui::RectTransform>();
+    bars = testing::MakeLetterbox();
+    Object* canvas = &bars->object();
     bars->sizePercentLandscape = 0.12f;
     bars->sizePercentPortrait = 0.2f;
     bars->timeToAnimateIn = 0.4f;

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/fixtures.h"
 #include "core/progress/persistent_state_machine.h"
 #include "core/services/analytics_manager.h"
 #include "core/services/debug_options.h"
@@ -34,21 +36,14 @@ namespace fs = std::filesystem;
 class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kavel-services-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    previousData = data::DataFolder::Root();
-    previousContent = content::Root();
-    data::DataFolder::SetRoot(dir);
-    content::SetRoot(KAVEL_TEST_DATA);
+    scratch.emplace("services");
+    dir = scratch->Dir();
     Start();
   }
   void TearDown() override {
     SetAnalyticsSink(nullptr);
     app.reset();
-    data::DataFolder::SetRoot(previousData);
-    content::SetRoot(previousContent);
-    fs::remove_all(dir);
+    scratch.reset();
   }
   void Start() {
     app = std::make_unique<App>();
@@ -71,7 +66,8 @@ class ServicesTest : public ::testing::Test {
     return o;
   }
 
-  std::string dir, previousData, previousContent;
+  std::optional<testing::ScratchData> scratch;
+  std::string dir;
   std::unique_ptr<App> app;
   std::vector<std::string> events;
 };

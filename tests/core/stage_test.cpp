@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/actors/avatar_input_controller.h"
+#include "core/fixtures.h"
 #include "core/narration/letterboxing.h"
 #include "core/progress/persistent_state_machine.h"
 #include "core/stage/addressable_prefab_loader.h"
@@ -36,13 +38,8 @@ namespace fs = std::filesystem;
 class StageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kavel-stage-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    previousData = data::DataFolder::Root();
-    previousContent = content::Root();
-    data::DataFolder::SetRoot(dir);
-    content::SetRoot(KAVEL_TEST_DATA);
+    scratch.emplace("stage");
+    dir = scratch->Dir();
     StartGame();
   }
   /// A new App on the same data folder: the chapter machine returns to its saved state.
@@ -58,17 +55,8 @@ class StageTest : public ::testing::Test {
       events.push_back(name + " " + parameter + "=" + value);
     });
 
-    platform::SetScreenSize({1280, 720});
-    Object* canvas = Object::Create("Letterbox");
-    canvas->SetActive(false);
-    canvas->AddComponent<ui::Canvas>();
-    auto* scaler = canvas->AddComponent<ui::CanvasScaler>();
-    scaler->referenceResolution = {1280, 720};
-    bars = canvas->AddComponent<Letterboxing>();
-    bars->parentScaler = scaler;
-    bars->myBars.topBar = Object::Create("Top", canvas)->AddComponent<ui::RectTransform>();
-    bars->myBars.bottomBar = Object::Create("Bottom", canvas)->AddComponent<ui::RectTransform>();
-    canvas->SetActive(true);
+    bars = testing::MakeLetterbox();
+    bars->object().SetActive(true);
 
     Object* chapterObject = Object::Create("Chapter");
     chapterObject->SetActive(false);
@@ -89,9 +77,7 @@ class StageTest : public ::testing::Test {
   void TearDown() override {
     SetAnalyticsSink(nullptr);
     app.reset();
-    data::DataFolder::SetRoot(previousData);
-    content::SetRoot(previousContent);
-    fs::remove_all(dir);
+    scratch.reset();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) app->Frame(1.0 / 60);
@@ -132,7 +118,8 @@ class StageTest : public ::testing::Test {
     return exit;
   }
 
-  std::string dir, previousData, previousContent;
+  std::optional<testing::ScratchData> scratch;
+  std::string dir;
   std::unique_ptr<App> app;
   Letterboxing* bars = nullptr;
   PersistentStateMachine* chapter = nullptr;
