@@ -11,6 +11,7 @@
 #include "core/actors/ground_shadow.h"
 #include "core/actors/sorting_group_layer_by_position.h"
 #include "core/actors/walk_spline.h"
+#include "core/fixtures.h"
 #include "engine/animation/animator.h"
 #include "engine/render/sorting.h"
 #include "engine/render/sprite_renderer.h"
@@ -124,16 +125,8 @@ TEST(ActorsAvatar, ATapIsIgnoredWhileTheCounterIsUp) {
   Network n;
   std::vector<std::string> lines;
   log::SinkToken sink = log::AddSink([&](log::Level, std::string_view s) { lines.emplace_back(s); }, true);
-  Object* robin = Object::Create("Robin");
-  robin->SetTag(kPlayerTag);
-  robin->AddComponent<Entity>();
-  Object* holder = Object::Create("Input");
-  holder->SetActive(false);
-  auto* input = holder->AddComponent<AvatarInputController>();
-  input->character = robin;
-  input->targetSpriteObject = {};
-  input->interactionHighlight = {};
-  holder->SetActive(true);
+  AvatarInputController* input = fixtures::MakeAvatar();
+  Object* robin = input->character.get();
   app.Frame(1.0 / 60);
 
   AvatarInputController::IncrementPreventCounter();

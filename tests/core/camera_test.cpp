@@ -11,6 +11,7 @@
 #include "core/camera/camera_rules.h"
 #include "core/camera/screen_pinning.h"
 #include "core/camera/spline_callback.h"
+#include "core/fixtures.h"
 #include "engine/camera/camera.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/physics/colliders.h"
@@ -312,16 +313,8 @@ TEST(CameraSplineCallback, TheAvatarsWalkDrivesTheCallbacksOfTheSplineItIsOn) {
   float lastA = -1;
   a1->onChange.AddListener(a1, [&](float v) { lastA = v; });
 
-  Object* robin = Object::Create("Robin");
-  robin->SetTag(kPlayerTag);
-  robin->AddComponent<Entity>();
-  Object* holder = Object::Create("Input");
-  holder->SetActive(false);
-  auto* input = holder->AddComponent<AvatarInputController>();
-  input->character = robin;
-  input->targetSpriteObject = {};
-  input->interactionHighlight = {};
-  holder->SetActive(true);
+  AvatarInputController* input = fixtures::MakeAvatar();
+  Object* robin = input->character.get();
   app.Frame(1.0 / 60);
   ASSERT_EQ(input->mCurrentSpline.get(), a);
   heard.clear();

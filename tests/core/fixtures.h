@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/actors/avatar_input_controller.h"
+#include "core/actors/entity.h"
 #include "core/narration/letterboxing.h"
 #include "engine/data/content.h"
 #include "engine/data/data_folder.h"
@@ -13,7 +15,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
-namespace kavel::testing {
+namespace kavel::fixtures {
 
 /// A data folder of one test's own, with the test content (tests/data) as the game's content. Both are
 /// put back, and the folder removed, when it goes; end the App first.
@@ -59,4 +61,20 @@ inline Letterboxing* MakeLetterbox() {
   return bars;
 }
 
-}  // namespace kavel::testing
+/// A robin (tagged as the player, an entity) and its input controller, with no tap marker and no highlight
+/// to load, enabled.
+inline AvatarInputController* MakeAvatar() {
+  Object* robin = Object::Create("Robin");
+  robin->SetTag(kPlayerTag);
+  robin->AddComponent<Entity>();
+  Object* holder = Object::Create("Input");
+  holder->SetActive(false);
+  auto* input = holder->AddComponent<AvatarInputController>();
+  input->character = robin;
+  input->targetSpriteObject = {};
+  input->interactionHighlight = {};
+  holder->SetActive(true);
+  return input;
+}
+
+}  // namespace kavel::fixtures

@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Narration, NarrationTest, ::testing::Values(30, 120),
 class LetterboxTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    bars = testing::MakeLetterbox();
+    bars = fixtures::MakeLetterbox();
     Object* canvas = &bars->object();
     bars->sizePercentLandscape = 0.12f;
     bars->sizePercentPortrait = 0.2f;

@@ -66,7 +66,7 @@ class ServicesTest : public ::testing::Test {
     return o;
   }
 
-  std::optional<testing::ScratchData> scratch;
+  std::optional<fixtures::ScratchData> scratch;
   std::string dir;
   std::unique_ptr<App> app;
   std::vector<std::string> events;

@@ -55,7 +55,7 @@ class StageTest : public ::testing::Test {
       events.push_back(name + " " + parameter + "=" + value);
     });
 
-    bars = testing::MakeLetterbox();
+    bars = fixtures::MakeLetterbox();
     bars->object().SetActive(true);
 
     Object* chapterObject = Object::Create("Chapter");
@@ -118,7 +118,7 @@ class StageTest : public ::testing::Test {
     return exit;
   }
 
-  std::optional<testing::ScratchData> scratch;
+  std::optional<fixtures::ScratchData> scratch;
   std::string dir;
   std::unique_ptr<App> app;
   Letterboxing* bars = nullptr;

@@ -35,21 +35,34 @@ pref() {  # the preference's value as prefs.json has it
   sed -n "s/^ *\"$1\": *\(.*\),\{0,1\}$/\1/p" "$work/data/prefs.json" | sed 's/,$//'
 }
 
-timeout 20 xdotool search --sync --pid "$game" --name '^Kavel$' >/dev/null
-sleep 3  # the title loads and its art is drawn
-# Looked up only now: the window that first shows may be replaced while the graphics start.
-window=$(xdotool search --pid "$game" --name '^Kavel$' | tail -n 1)
 panel=430x500+10+10
 card=720x200+280+40
+# The title has loaded once its card is drawn and holds still (a loaded machine takes longer). The window
+# is looked up each time: the one that first shows may be replaced while the graphics start.
+window=
+for ((i = 0; i < 100; i++)); do
+  sleep 0.2
+  window=$(xdotool search --pid "$game" --name '^Kavel$' 2>/dev/null | tail -n 1 || true)
+  [[ -n $window ]] && import -window "$window" -crop "$card" +repage "$work/title.png" 2>/dev/null || continue
+  mean=$(convert "$work/title.png" -colorspace Gray -format '%[fx:mean]' info:)
+  if [[ -f "$work/previous.png" ]] && awk "BEGIN{exit !($mean > 0.5)}" &&
+    (($(differ "$work/title.png" "$work/previous.png") == 0)); then
+    break
+  fi
+  cp "$work/title.png" "$work/previous.png"
+done
+[[ -n $window ]] || fail "the game's window never showed"
 shot "$panel" "$work/closed.png"
-shot "$card" "$work/title.png"
 
 # Three quick clicks in the bottom left corner open the panel.
 xdotool mousemove --window "$window" 20 700
 xdotool click --window "$window" --repeat 3 --delay 150 1
-sleep 0.5
-shot "$panel" "$work/open.png"
-opened=$(differ "$work/closed.png" "$work/open.png")
+for ((i = 0; i < 25; i++)); do
+  sleep 0.2
+  shot "$panel" "$work/open.png"
+  opened=$(differ "$work/closed.png" "$work/open.png")
+  ((opened > 20000)) && break
+done
 [[ $opened -gt 20000 ]] || fail "the panel did not open after three corner clicks ($opened pixels differ)"
 
 # The right end of the time-scale slider: 25 times as fast, stored at once.
