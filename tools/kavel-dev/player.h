@@ -35,6 +35,8 @@ class Player {
   Object* Find(std::string_view nameOrPath) const;
   /// Where a world point shows on the screen, in pixels (y up).
   glm::vec2 ToScreen(const glm::vec3& world) const;
+  /// The screen's size in pixels.
+  glm::ivec2 ScreenSize() const { return options_.size; }
 
   // ---- time ----
   void Frames(int n);

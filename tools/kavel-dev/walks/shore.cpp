@@ -1,10 +1,26 @@
 // The lake shore, opened on its own: the welcome is read; the robin hops to the west end past the beached
-// boat, back to the fork, and down between the people to the water's edge; a tap on the teacher in his boat
-// walks it there again and he begins his story; then along the shore to the east end, where the arrow
-// shows the way on.
+// boat and waits there until people come walking along the sand to join the crowd; back to the fork, and down
+// between the people to the water's edge; a tap on the teacher in his boat walks it there again and he begins
+// his story; then along the shore to the east end, where the arrow shows the way on.
 #include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
+namespace {
+
+// The people who have come walking along the shore and show on the screen now.
+int WalkersInView(Player& player) {
+  Object* crowd = walk::InStage(player, "Crowd");
+  if (!crowd) return 0;
+  int n = 0;
+  for (Object* person : crowd->Children()) {
+    if (!person->ActiveInHierarchy() || !person->Name().ends_with("(copy)")) continue;
+    glm::vec2 at = player.ToScreen(person->transform().position());
+    if (at.x > 0 && at.x < player.ScreenSize().x) ++n;
+  }
+  return n;
+}
+
+}  // namespace
 
 KAVEL_WALK_FROM("shore", shore, "shore") {
   using namespace walk;
@@ -16,6 +32,9 @@ KAVEL_WALK_FROM("shore", shore, "shore") {
   if (!WalkTo(player, PathPoint(player, "Shore Path", 0) + glm::vec2(1.2f, 0), "the robin to hop west"))
     return;
   player.Shot("shore-west");
+  if (!player.WaitFor([&] { return WalkersInView(player) >= 2; }, 30, "people walking along the shore"))
+    return;
+  player.Shot("shore-crowd");
   if (!WalkTo(player, PathPoint(player, "Shore Path", -1), "the robin to hop back to the fork")) return;
   player.Shot("shore-fork");
 
