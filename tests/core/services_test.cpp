@@ -274,30 +274,64 @@ TEST_F(RunFromStateTest, ARefusedStateChangesNeitherTheGameNorItsSave) {
   }
 }
 
+/// What the story's state switches on: a loader's stand-in that counts its direct loads.
+struct DirectLoadCounter : Component {
+  int direct = 0;
+  void OnEnable() override {
+    if (StageController::CheatModeLoader()) ++direct;
+    StageController::CheatModeLoader() = false;
+  }
+};
+
 TEST_F(RunFromStateTest, APackedStateReplacesTheProgressAndStartsTheGameFromIt) {
-  // What the story's state switches on: a loader's stand-in that sees the direct-load request.
-  struct Loader : Component {
-    bool* direct;
-    void OnEnable() override {
-      *direct = StageController::CheatModeLoader();
-      StageController::CheatModeLoader() = false;
-    }
-  };
   Object* story = Object::Create("Story");
   story->SetActive(false);
-  bool direct = false;
-  story->AddComponent<Loader>()->direct = &direct;
+  auto* loader = story->AddComponent<DirectLoadCounter>();
   game->states[1].enables = story;
   options->SelectState("river");
   options->RunFromSavedState();
   EXPECT_EQ(game->CurrentState(), "Story");
-  EXPECT_TRUE(direct) << "the story's loader loads its stage directly";
+  EXPECT_EQ(loader->direct, 1) << "the story's loader loads its stage directly";
+  EXPECT_EQ(data::Prefs().GetString(PersistentStateMachine::KAVEL_DATA),
+            R"({"SavedState":{"Game":"Story","Chapter":"River"}})");
+}
+
+TEST_F(RunFromStateTest, FromWithinTheStoryTheStoryStartsAfreshFromTheState) {
+  Object* story = Object::Create("Story");
+  story->SetActive(false);
+  // The story keeps its chapter in a machine of its own, which saves as it is switched off.
+  auto* chapter = story->AddComponent<PersistentStateMachine>();
+  chapter->savedStateKey = "Chapter";
+  chapter->onLoadAlwaysTransitionToLastState = true;
+  chapter->states = {MachineState{{}, "Meadow", {}, {}}, MachineState{{}, "River", {}, {}}};
+  // No transition leads from the meadow to the river: the chapter must enter the state's as if new.
+  auto* loader = story->AddComponent<DirectLoadCounter>();
+  game->states[1].enables = story;
+  game->TriggerByLabel("Begin");
+  ASSERT_TRUE(story->ActiveSelf());
+  ASSERT_EQ(chapter->CurrentState(), "Meadow");
+  ASSERT_EQ(loader->direct, 0);
+  // The stage in hand, with a machine of its own that must not wake again.
+  Object* shown = Object::Create("Meadow", story);
+  shown->AddComponent<StageController>();
+  Ref<Object> was(shown);
+  Frames(1);
+
+  options->SelectState("river");
+  options->RunFromSavedState();
+  EXPECT_EQ(game->CurrentState(), "Story");
+  EXPECT_EQ(loader->direct, 1) << "the story was entered afresh, and its loader loaded directly";
+  EXPECT_EQ(chapter->CurrentState(), "River") << "the machines below restored themselves from the state";
+  EXPECT_FALSE(StageController::CheatModeLoader());
+  EXPECT_FALSE(shown->ActiveSelf()) << "the stage in hand is switched off at once";
+  Frames(1);
+  EXPECT_FALSE(was) << "and gone at the end of the frame";
   EXPECT_EQ(data::Prefs().GetString(PersistentStateMachine::KAVEL_DATA),
             R"({"SavedState":{"Game":"Story","Chapter":"River"}})");
 }
 
 TEST_F(RunFromStateTest, AStateThatStartsNoStageLeavesNoDirectLoadBehind) {
-  game->TriggerByLabel("Begin");  // already in the story: the state's "Story" is no change
+  game->TriggerByLabel("Begin");  // already in the story, and the story holds no loader
   options->SelectState("river");
   int warnings = log::WarningCount();
   options->RunFromSavedState();

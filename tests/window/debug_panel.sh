@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The debug panel in the real game window: three clicks in a corner open it, its slider sets the time
-# scale, and its saved states start the garden walk from the title without Begin. Needs an X display
-# (the tests run under Xvfb), xdotool and ImageMagick. Positions are window pixels of the panel's layout
-# at 1280x720.
+# scale, and its saved states start the garden walk from the title without Begin, and then the shore from
+# within the meadow. Needs an X display (the tests run under Xvfb), xdotool and ImageMagick. Positions are
+# window pixels of the panel's layout at 1280x720.
 set -euo pipefail
 kavel=$1
 work=$(mktemp -d)
@@ -85,6 +85,22 @@ grep -q 'Garden\\":\\"Meadow' "$work/data/prefs.json" ||
   fail "the saved progress is not the garden walk's state"
 changed=$(differ "$work/title.png" "$work/meadow.png")
 [[ $changed -gt 500 ]] || fail "the title did not give way to the meadow ($changed pixels of the card differ)"
+
+# From within the story: the shore's state leaves the meadow for the lake shore.
+xdotool key --window "$window" F1
+sleep 0.5
+click 55 492
+[[ $(pref SELECTEDSTATE) == '"shore"' ]] || fail "the shore's state was not selected ($(pref SELECTEDSTATE))"
+click 117 550
+xdotool key --window "$window" F1
+sleep 2
+shot "$card" "$work/shore.png"
+kill -0 "$game" 2>/dev/null || fail "the game ended early"
+grep -q 'Sower\\":\\"Shore' "$work/data/prefs.json" ||
+  fail "the saved progress is not the shore's state: $(pref KAVEL_DATA)"
+moved=$(differ "$work/meadow.png" "$work/shore.png")
+[[ $moved -gt 500 ]] || fail "the meadow did not give way to the shore ($moved pixels of the card differ)"
+
 if grep -qE '^(error|warning)' "$work/log"; then fail "the game logged an error or a warning"; fi
-echo "the panel opened ($opened pixels), set the time scale to $scale and ran the garden walk's state" \
-  "($changed pixels of the card changed)"
+echo "the panel opened ($opened pixels), set the time scale to $scale, ran the garden walk's state from" \
+  "the title ($changed pixels of the card changed) and the shore's from the meadow ($moved)"

@@ -191,13 +191,40 @@ void DebugOptions::RunFromSavedState() {
   StageController::CheatModeLoader() = true;
   machine->RunFromDemoState(key);
   // A loader that the state switched on has taken the direct path and cleared the request. One still
-  // standing means no stage started (the game already stood in the state's top state): left set, it
-  // would send some later stage change down the direct path.
+  // standing means that the game already stood in the state's top state (the story, say), so nothing
+  // below it was restored: the stage in hand goes, and that state is entered afresh, so that the
+  // machines below restore themselves from the new record and its first loader loads directly.
+  if (StageController::CheatModeLoader()) EnterAfresh(*machine);
+  // Still standing, no stage started at all: left set, it would send some later stage change down the
+  // direct path.
   if (StageController::CheatModeLoader()) {
     StageController::CheatModeLoader() = false;
-    log::Warning("The state \"{}\" started no stage: {} is already in \"{}\" (run it from the title)", name,
-                 kGameStateMachineName, machine->CurrentState());
+    log::Warning("The state \"{}\" started no stage: \"{}\" of {} loads none", name, machine->CurrentState(),
+                 kGameStateMachineName);
   }
+}
+
+void DebugOptions::EnterAfresh(PersistentStateMachine& machine) {
+  const MachineState* state = machine.FindState(machine.CurrentState());
+  Object* holds = state ? state->enables.get() : nullptr;
+  if (!holds) return;
+  // Machines save as they are switched off: the record that was just read must not be written over with
+  // the states being left. Each machine that restores itself switches saving on again.
+  PersistentStateMachine::SetSaveStateEnabled(false);
+  // Switched off before it goes, so that nothing of it wakes again with the state's objects.
+  if (StageController* shown = App::Current().FindObjectOfType<StageController>()) {
+    shown->object().SetActive(false);
+    Object::Destroy(&shown->object());
+  }
+  holds->SetActive(false);
+  // As in a game just started: the machines below stand in no state, so that each enters the one the
+  // record gives it even where no transition leads there.
+  for (auto* below : holds->GetComponentsInChildren<PersistentStateMachine>(true))
+    if (below->onLoadAlwaysTransitionToLastState) below->ForgetState();
+  machine.ForceEnterState(state->id);
+  PersistentStateMachine::SetSaveStateEnabled(true);
+  // Entering by force saves nothing; the record on disk must be the one the game now plays.
+  machine.SetState();
 }
 
 KAVEL_COMPONENT(DebugOptions) {

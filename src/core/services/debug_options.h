@@ -23,6 +23,8 @@ namespace debug {
 class OptionContainer;
 }
 
+class PersistentStateMachine;
+
 class DebugOptions : public Component {
  public:
   static constexpr std::string_view kTimeScaleKey = "EditorTimeScale";
@@ -51,6 +53,7 @@ class DebugOptions : public Component {
   std::string SavedStateFile() const;
   /// What a state's button does: stores the name and saves.
   void SelectState(std::string name);
+  /// Starts the game from the selected state, from the title or from within the story.
   void RunFromSavedState();
 
   /// The names of the packed states, sorted.
@@ -63,6 +66,10 @@ class DebugOptions : public Component {
   void OnDestroy() override;
 
  private:
+  /// Enters the machine's current state again: the stage shown goes, the state's object is switched off
+  /// and on, and what it holds restores itself.
+  void EnterAfresh(PersistentStateMachine& machine);
+
   std::shared_ptr<debug::OptionContainer> options_;
   std::shared_ptr<debug::OptionContainer> states_;  ///< made by the first Refresh
   std::vector<std::string> listed_;

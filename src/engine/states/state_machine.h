@@ -52,6 +52,9 @@ class StateMachine : public Component {
   void TriggerByState(std::string id);
   /// Enters `id` at once, without a transition (Trigger is not called). An unknown id changes nothing.
   void ForceEnterState(std::string id);
+  /// Stands the machine in no state, as before it first entered one, without leaving or entering anything:
+  /// what restores it next force-enters its state instead of looking for a transition to it.
+  void ForgetState() { current_.clear(); }
   /// Empty before the machine has entered a state.
   const std::string& CurrentState() const { return current_; }
   const MachineState* FindState(std::string_view id) const;
