@@ -86,8 +86,9 @@ TEST_F(TrailOffscreenTest, ATrailBehindACirclingSparkFadesTowardsItsTail) {
     return int(im.pixels[(size_t(px.y) * im.width + px.x) * 4]);
   };
   int background = red({0, 0});
-  int head = red({1.5f, 0});     // where the spark is now
-  int middle = red({0, -1.5f});  // a little older
+  // The picture read back is the one drawn a frame earlier, its head a step short of the spark.
+  int head = red({1.5f * std::cos(-0.4f), 1.5f * std::sin(-0.4f)});
+  int middle = red({0, -1.5f});  // a quarter of the circle older
   int tail = red({-1.5f, 0});    // older still
   EXPECT_NEAR(background, 31, 3);
   EXPECT_GT(head, 230);
