@@ -86,7 +86,7 @@ TEST_F(TrailOffscreenTest, ATrailBehindACirclingSparkFadesTowardsItsTail) {
     return int(im.pixels[(size_t(px.y) * im.width + px.x) * 4]);
   };
   int background = red({0, 0});
-  // The picture read back is the one drawn a frame earlier, its head a step short of the spark.
+  // Sampled a little behind the spark: the strip stops square at its newest point.
   int head = red({1.5f * std::cos(-0.4f), 1.5f * std::sin(-0.4f)});
   int middle = red({0, -1.5f});  // a quarter of the circle older
   int tail = red({-1.5f, 0});    // older still
