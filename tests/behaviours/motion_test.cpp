@@ -17,6 +17,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/scene/app.h"
+#include "engine/scene/log.h"
 #include "engine/states/state_machine.h"
 
 namespace kavel {
@@ -294,6 +295,21 @@ TEST_P(MotionTest, RollingFruitFallsRollsAndTellsItsMachine) {
     }
     Object::DestroyImmediate(tree);
   }
+}
+
+TEST_P(MotionTest, RollingFruitWithoutSpeedArrivesAtOnceInsteadOfNever) {
+  int warnings = log::WarningCount();
+  Object* landing = Object::Create("Landing");
+  landing->SetActive(false);
+  Object* fruit = Object::Create("Fruit");
+  fruit->transform().SetPosition(glm::vec3(0, 3, 0));
+  auto* roll = landing->AddComponent<RollingFruit>();
+  roll->fruit = fruit;
+  roll->speedMultiplier = 0;  // distance / 0 would be an endless (or NaN) fall
+  landing->SetActive(true);
+  Run(0.1);
+  EXPECT_EQ(fruit->transform().position(), glm::vec3(0));
+  EXPECT_GT(log::WarningCount(), warnings);
 }
 
 TEST_P(MotionTest, EntrancesTweenFromAndToTheirOffsets) {
