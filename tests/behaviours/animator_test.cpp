@@ -269,7 +269,7 @@ TEST_F(AnimatorHelpersTest, WingsWakeTheFirstWindSourceTheyOverlap) {
     Object* o = Object::Create(name);
     o->transform().SetPosition(glm::vec3(0.5f, 0, z));
     o->AddComponent<BoxCollider2D>()->isTrigger = true;  // trigger areas count
-    o->SetLayer(layer::kIgnoreRaycast);                   // and every layer does
+    o->SetLayer(layer::kIgnoreRaycast);                  // and every layer does
     if (activator) {
       auto* w = o->AddComponent<WindActivator>();
       w->onActivate.AddListener(w, std::function<void()>([&woken, name] { woken.push_back(name); }));

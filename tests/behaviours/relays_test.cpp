@@ -30,7 +30,9 @@ using Lines = std::vector<std::string>;
 struct LogLines {
   Lines lines;
   log::SinkToken sink = log::AddSink([this](log::Level, std::string_view l) { lines.emplace_back(l); }, true);
-  int Count(std::string_view line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+  int Count(std::string_view line) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+  }
 };
 
 /// The timed relays at a frame rate: `Run` plays whole frames of 1/fps seconds.
@@ -236,8 +238,7 @@ TEST_P(TimedRelaysTest, RandomCallbackEnabledAgainBetweenWakeUpsKeepsOneLoop) {
   rc->minValue = 0;
   rc->maxValue = 10;
   std::vector<double> times;
-  rc->intCallback.AddListener(rc,
-                              std::function<void(int)>([&](int) { times.push_back(clock::Time()); }));
+  rc->intCallback.AddListener(rc, std::function<void(int)>([&](int) { times.push_back(clock::Time()); }));
   rc->object().SetActive(true);
   Run(0.5);
   rc->SetEnabled(false);
@@ -391,7 +392,8 @@ TEST_F(ActivationRelaysTest, MessagesAndAnimationKeysRunTheirLists) {
   auto* handler = o->AddComponent<AnimationCallbackHandler>();
   Lines heard;
   receiver->onRecieved.AddListener(receiver, std::function<void()>([&] { heard.push_back("message"); }));
-  handler->callbacks["Landed"].AddListener(handler, std::function<void()>([&] { heard.push_back("landed"); }));
+  handler->callbacks["Landed"].AddListener(handler,
+                                           std::function<void()>([&] { heard.push_back("landed"); }));
   receiver->SetEnabled(false);  // messages reach disabled components
   EXPECT_EQ(Object::Create("Child", o)->SendMessageUpwards("OnMessage"), 1);
   EXPECT_EQ(o->SendMessage("HandleAnimation", std::string("Landed")), 1);

@@ -82,7 +82,8 @@ Routine RandomCallback::Loop() {
 
 void RandomCallback::Perform() {
   int value = random().Range(minValue, maxValue);
-  for (int draws = 1; value == lastValue && draws < kMaxDraws; ++draws) value = random().Range(minValue, maxValue);
+  for (int draws = 1; value == lastValue && draws < kMaxDraws; ++draws)
+    value = random().Range(minValue, maxValue);
   lastValue = value;
   intCallback(value);
 }

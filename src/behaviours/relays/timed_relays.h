@@ -58,8 +58,8 @@ class RandomCallback : public Component {
   EventList<int> intCallback;
   float minDelay = 0;  ///< seconds of game time, both ends included
   float maxDelay = 0;
-  int minValue = 0;  ///< the values run from minValue up to maxValue, which is left out
-  int maxValue = 0;  ///<  (equal bounds always give minValue)
+  int minValue = 0;             ///< the values run from minValue up to maxValue, which is left out
+  int maxValue = 0;             ///<  (equal bounds always give minValue)
   bool performAtStart = false;  ///< also pass a value at once on enabling
   int lastValue = 0;            ///< the value passed last; minValue - 1 after enabling
 
