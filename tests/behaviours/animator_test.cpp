@@ -120,6 +120,19 @@ TEST_F(AnimatorHelpersTest, BoolPropertySetsItsInitialValueOnEveryEnabling) {
   EXPECT_EQ(lines.size(), logged);
 }
 
+TEST_F(AnimatorHelpersTest, ToggleReadsTheDefaultOfAnAnimatorThatNeverRan) {
+  // Event lists reach inactive objects: the animator has never been enabled, and its flag stands at its
+  // default, true. Toggling it must clear it.
+  Object* fresh = Object::Create("Prompt");
+  fresh->SetActive(false);
+  auto* unbuilt = fresh->AddComponent<Animator>();
+  unbuilt->controller.parameters = {Param("Open", ParameterType::Bool, 1)};
+  EXPECT_TRUE(unbuilt->GetBool("Open"));
+  auto* flag = Helper<SetAnimatorBoolProperty>(unbuilt, "Open");
+  flag->TogglePropertyNoWait();
+  EXPECT_FALSE(unbuilt->GetBool("Open"));
+}
+
 TEST_F(AnimatorHelpersTest, IntAndFloatPropertiesSetTheirValueOnTheFirstFrameOnly) {
   Animator* a = MakeAnimator("Sling");
   auto* count = Helper<SetAnimatorIntProperty>(a, "Count");
