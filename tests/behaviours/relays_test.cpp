@@ -583,6 +583,13 @@ children:
       performAtStart: true
       intCallback: ["../Counter:IncrementProbe Add"]
   - name: Bird
+    Animator:
+      controller:
+        clips:
+          - name: Land
+            length: 0.5
+            events: [{time: 0.1, operation: HandleAnimation, argument: String, stringArgument: Landed}]
+        layers: [{states: [{name: Land, clip: Land}]}]
     AnimationCallbackHandler:
       callbacks:
         Landed: ["../Counter:IncrementProbe Add 10"]
@@ -598,7 +605,8 @@ children:
   auto* counter = root->Find("Counter")->GetComponent<IncrementProbe>();
   Object* bird = root->Find("Bird");
   EXPECT_EQ(counter->total, 4);  // the drawn value is passed on
-  bird->GetComponent<AnimationCallbackHandler>()->HandleAnimation("Landed");
+  for (int i = 0; i < 12; ++i) app.Frame(1.0 / 60);  // the clip's event passes its key
+  EXPECT_EQ(counter->total, 14);
   bird->SendMessage("OnMessage");
   EXPECT_EQ(counter->total, 114);
   root->Find("Enabler")->GetComponent<ObjectEnabler>()->EnableObject();
