@@ -604,7 +604,7 @@ children:
   EXPECT_TRUE(errors.empty()) << fmt::format("{}", fmt::join(errors, "\n"));
   auto* counter = root->Find("Counter")->GetComponent<IncrementProbe>();
   Object* bird = root->Find("Bird");
-  EXPECT_EQ(counter->total, 4);  // the drawn value is passed on
+  EXPECT_EQ(counter->total, 4);                      // the drawn value is passed on
   for (int i = 0; i < 12; ++i) app.Frame(1.0 / 60);  // the clip's event passes its key
   EXPECT_EQ(counter->total, 14);
   bird->SendMessage("OnMessage");
