@@ -62,14 +62,14 @@ Animator* MakeAnimator(const std::string& name, const std::string& state = "Idle
   return a;
 }
 
-class AnimatorHelpersTest : public ::testing::Test {
+class AnimatorParametersTest : public ::testing::Test {
  protected:
   void Frames(int n, double dt = 1.0 / 60) {
     for (int i = 0; i < n; ++i) app.Frame(dt);
   }
   template <class T>
-  T* Helper(Animator* a, const std::string& property) {
-    Object* o = Object::Create("Helper");
+  T* Driver(Animator* a, const std::string& property) {
+    Object* o = Object::Create("Driver");
     o->SetActive(false);
     T* h = o->AddComponent<T>();
     h->animator = a;
@@ -81,9 +81,9 @@ class AnimatorHelpersTest : public ::testing::Test {
   log::SinkToken sink = log::AddSink([this](log::Level, std::string_view l) { lines.emplace_back(l); }, true);
 };
 
-TEST_F(AnimatorHelpersTest, BoolPropertySetsItsInitialValueOnEveryEnabling) {
+TEST_F(AnimatorParametersTest, BoolPropertySetsItsInitialValueOnEveryEnabling) {
   Animator* a = MakeAnimator("Lane");
-  auto* flag = Helper<SetAnimatorBoolProperty>(a, "Open");
+  auto* flag = Driver<SetAnimatorBoolProperty>(a, "Open");
   flag->initialValue = true;
   flag->object().SetActive(true);
   EXPECT_TRUE(a->GetBool("Open"));
@@ -113,14 +113,14 @@ TEST_F(AnimatorHelpersTest, BoolPropertySetsItsInitialValueOnEveryEnabling) {
 
   // Without an animator: nothing at all, no log either.
   size_t logged = lines.size();
-  auto* loose = Helper<SetAnimatorBoolProperty>(nullptr, "Open");
+  auto* loose = Driver<SetAnimatorBoolProperty>(nullptr, "Open");
   loose->object().SetActive(true);
   loose->SetPropertyTrue();
   loose->TogglePropertyNoWait();
   EXPECT_EQ(lines.size(), logged);
 }
 
-TEST_F(AnimatorHelpersTest, ToggleReadsTheDefaultOfAnAnimatorThatNeverRan) {
+TEST_F(AnimatorParametersTest, ToggleReadsTheDefaultOfAnAnimatorThatNeverRan) {
   // Event lists reach inactive objects: the animator has never been enabled, and its flag stands at its
   // default, true. Toggling it must clear it.
   Object* fresh = Object::Create("Prompt");
@@ -128,16 +128,16 @@ TEST_F(AnimatorHelpersTest, ToggleReadsTheDefaultOfAnAnimatorThatNeverRan) {
   auto* unbuilt = fresh->AddComponent<Animator>();
   unbuilt->controller.parameters = {Param("Open", ParameterType::Bool, 1)};
   EXPECT_TRUE(unbuilt->GetBool("Open"));
-  auto* flag = Helper<SetAnimatorBoolProperty>(unbuilt, "Open");
+  auto* flag = Driver<SetAnimatorBoolProperty>(unbuilt, "Open");
   flag->TogglePropertyNoWait();
   EXPECT_FALSE(unbuilt->GetBool("Open"));
 }
 
-TEST_F(AnimatorHelpersTest, IntAndFloatPropertiesSetTheirValueOnTheFirstFrameOnly) {
+TEST_F(AnimatorParametersTest, IntAndFloatPropertiesSetTheirValueOnTheFirstFrameOnly) {
   Animator* a = MakeAnimator("Sling");
-  auto* count = Helper<SetAnimatorIntProperty>(a, "Count");
+  auto* count = Driver<SetAnimatorIntProperty>(a, "Count");
   count->initialValue = 3;
-  auto* speed = Helper<SetAnimatorFloatProperty>(a, "Speed");
+  auto* speed = Driver<SetAnimatorFloatProperty>(a, "Speed");
   speed->initialValue = 0.5f;
   count->object().SetActive(true);
   speed->object().SetActive(true);
@@ -160,7 +160,7 @@ TEST_F(AnimatorHelpersTest, IntAndFloatPropertiesSetTheirValueOnTheFirstFrameOnl
   EXPECT_EQ(a->GetFloat("Speed"), 2.f);
 }
 
-TEST_F(AnimatorHelpersTest, IncrementAnimatorIntCallsBackFromItsCountOn) {
+TEST_F(AnimatorParametersTest, IncrementAnimatorIntCallsBackFromItsCountOn) {
   struct Case {
     int callbackAfter;
     int increments;
@@ -175,7 +175,7 @@ TEST_F(AnimatorHelpersTest, IncrementAnimatorIntCallsBackFromItsCountOn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.callbackAfter);
     Animator* a = MakeAnimator("Tree");
-    auto* inc = Helper<IncrementAnimatorInt>(a, "Count");
+    auto* inc = Driver<IncrementAnimatorInt>(a, "Count");
     inc->callbackAfter = c.callbackAfter;
     inc->object().SetActive(true);
     Frames(1);
@@ -190,7 +190,7 @@ TEST_F(AnimatorHelpersTest, IncrementAnimatorIntCallsBackFromItsCountOn) {
 
   // It counts on from the animator's value, not its own.
   Animator* a = MakeAnimator("Tree");
-  auto* inc = Helper<IncrementAnimatorInt>(a, "Count");
+  auto* inc = Driver<IncrementAnimatorInt>(a, "Count");
   inc->initialValue = 5;
   inc->object().SetActive(true);
   Frames(1);
@@ -203,7 +203,7 @@ TEST_F(AnimatorHelpersTest, IncrementAnimatorIntCallsBackFromItsCountOn) {
 }
 
 /// The source animator, held still (speed 0) so that a test places its state, and the target.
-class SyncTest : public AnimatorHelpersTest {
+class SyncTest : public AnimatorParametersTest {
  protected:
   void SetUp() override {
     source = MakeAnimator("Vine", "Grow", 1, false);
@@ -266,7 +266,7 @@ TEST_F(SyncTest, ARunningSourceIsMatchedEveryFrameAtAnyFrameRate) {
   }
 }
 
-TEST_F(AnimatorHelpersTest, WingsWakeTheFirstWindSourceTheyOverlap) {
+TEST_F(AnimatorParametersTest, WingsWakeTheFirstWindSourceTheyOverlap) {
   Animator* a = MakeAnimator("Hummingbird");
   Object* bird = &a->object();
   auto* wings = bird->AddComponent<WingsController>();
