@@ -282,6 +282,9 @@ Animator::Param* Animator::FindParam(std::string_view name, ParameterType type, 
 }
 
 const Animator::Param* Animator::FindParam(std::string_view name) const {
+  // An animator that was never enabled still has its parameters at their defaults: a read must see them,
+  // or a toggle of a flag that defaults to true would set it instead of clearing it.
+  if (!built_) const_cast<Animator*>(this)->Build();
   for (const Param& p : params_)
     if (p.name == name) return &p;
   return nullptr;
