@@ -3,25 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "behaviours/fades/renderer_fade.h"
 #include "engine/scene/app.h"
 #include "engine/tween/tween.h"
 
 namespace kavel {
-
-namespace {
-// Fades the alpha of anything with a `color` member to 0; `done` runs when it completes.
-template <class T>
-void FadeAlpha(T* target, float seconds, const Thing* owner, std::function<void()> done) {
-  Ref<T> ref(target);
-  tween::Fade(
-      target, [ref] { return ref ? ref->color : Color(0); },
-      [ref](Color c) {
-        if (ref) ref->color = c;
-      },
-      0, seconds)
-      .OnComplete(owner, std::move(done));
-}
-}  // namespace
 
 void PulseColour::FindTargets() {
   spriteRenderer = GetComponent<SpriteRenderer>();
@@ -68,10 +54,10 @@ void PulseColour::Fade(bool deactivate) {
   auto done = [self, deactivate] {
     if (self) self->FadeDone(deactivate);
   };
-  if (auto* r = spriteRenderer.get()) FadeAlpha(r, fadeInDuration, this, done);
-  if (auto* t = textMesh.get()) FadeAlpha(t, fadeInDuration, this, done);
-  if (auto* t = textMeshUI.get()) FadeAlpha(t, fadeInDuration, this, done);
-  if (auto* i = uiImage.get()) FadeAlpha(i, fadeInDuration, this, done);
+  if (auto* r = spriteRenderer.get()) fade::FadeAlpha(r, 0, fadeInDuration).OnComplete(this, done);
+  if (auto* t = textMesh.get()) fade::FadeAlpha(t, 0, fadeInDuration).OnComplete(this, done);
+  if (auto* t = textMeshUI.get()) fade::FadeAlpha(t, 0, fadeInDuration).OnComplete(this, done);
+  if (auto* i = uiImage.get()) fade::FadeAlpha(i, 0, fadeInDuration).OnComplete(this, done);
   SetEnabled(false);
 }
 

@@ -5,6 +5,8 @@
 #include "engine/data/assets.h"
 #include "engine/data/content.h"
 #include "engine/data/yaml.h"
+#include "engine/render/material.h"
+#include "engine/render/shader.h"
 
 namespace kavel::render {
 namespace {
@@ -173,5 +175,36 @@ std::string SheetOf(const std::string& spriteKey) {
     .file = [](const std::string& key) { return SheetOf(key); },
 });
 
+}  // namespace
+}  // namespace kavel::render
+
+namespace kavel::render {
+namespace {
+// A material in stage data is named by its shader: "shaders/dissolve" is a material of
+// content/shaders/dissolve.glsl with the shader's defaults. Every user of one key shares one material, so a
+// change to it shows on all of them (a renderer's material() makes its own copy).
+[[maybe_unused]] const bool kMaterials = RegisterAssetKind({
+    .name = "Material",
+    .type = typeid(Material),
+    .extension = ".glsl",
+    .decode = [](const std::string&, std::string, AssetBuild&) -> std::shared_ptr<void> {
+      return std::make_shared<int>(0);  // the shader reads its own file, once per App
+    },
+    .finish = [](const std::string& key, std::shared_ptr<void>, AssetBuild& build) -> std::shared_ptr<void> {
+      constexpr std::string_view kFolder = "shaders/";
+      if (key.rfind(kFolder, 0) != 0) {
+        build.Error(
+            fmt::format("a material is named by its shader, such as \"shaders/sprite\", not \"{}\"", key));
+        return nullptr;
+      }
+      auto material = Material::Create(std::string_view(key).substr(kFolder.size()));
+      if (!material->shader || !material->shader->ok()) {
+        build.Error(fmt::format("{}.glsl is not a shader that can be read", key));
+        return nullptr;
+      }
+      material->name = key;
+      return material;
+    },
+});
 }  // namespace
 }  // namespace kavel::render

@@ -49,6 +49,7 @@ struct RenderSystem::Item {
   int layer = 0;
   int sortingLayer = 0;  ///< index of its own sorting layer
   int light = 0;         ///< 1 + the sorting layer whose lights it is drawn with; 0: unlit
+  int part = 0;          ///< which of its renderer's parts
   bool screen = false;
 };
 
@@ -207,8 +208,8 @@ void RenderSystem::AddItem(Item& it, uint32_t firstVertex, int layer, const Mesh
     it.screen = request->screenSpace;
   } else {
     Renderer* r = it.renderer;
-    it.material = &r->effectiveMaterial();
-    tex = r->mainTexture();
+    it.material = &r->PartMaterial(it.part);
+    tex = r->PartTexture(it.part);
     it.block = r->HasPropertyBlock() ? &r->propertyBlock() : nullptr;
     it.screen = r->screenSpace();
   }
@@ -370,20 +371,24 @@ void RenderSystem::Collect() {
       }
       case WalkStep::kDraw: {
         auto* r = static_cast<Renderer*>(step.component);
-        Item it;
-        uint32_t firstVertex = static_cast<uint32_t>(vertices_.size());
-        it.firstIndex = static_cast<uint32_t>(itemIndices_.size());
-        try {
-          r->AppendGeometry(vertices_, itemIndices_);
-        } catch (const std::exception& e) {
-          log::Error("{}: {}", r->Path(), e.what());
-          vertices_.resize(firstVertex);
-          itemIndices_.resize(it.firstIndex);
-          break;
+        const int parts = r->PartCount();
+        for (int part = 0; part < parts; ++part) {
+          Item it;
+          uint32_t firstVertex = static_cast<uint32_t>(vertices_.size());
+          it.firstIndex = static_cast<uint32_t>(itemIndices_.size());
+          try {
+            r->AppendPart(part, vertices_, itemIndices_);
+          } catch (const std::exception& e) {
+            log::Error("{}: {}", r->Path(), e.what());
+            vertices_.resize(firstVertex);
+            itemIndices_.resize(it.firstIndex);
+            break;
+          }
+          key(it, r->sortingLayerName, r->sortingOrder);
+          it.renderer = r;
+          it.part = part;
+          AddItem(it, firstVertex, r->object().Layer(), nullptr);
         }
-        key(it, r->sortingLayerName, r->sortingOrder);
-        it.renderer = r;
-        AddItem(it, firstVertex, r->object().Layer(), nullptr);
         break;
       }
     }
@@ -419,7 +424,7 @@ void RenderSystem::Collect() {
     it.drawFirst = static_cast<uint32_t>(indices_.size());
     indices_.insert(indices_.end(), itemIndices_.begin() + it.firstIndex,
                     itemIndices_.begin() + it.firstIndex + it.indexCount);
-    if (it.renderer) order_.push_back(it.renderer);
+    if (it.renderer && it.part == 0) order_.push_back(it.renderer);
   }
 }
 

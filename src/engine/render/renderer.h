@@ -58,6 +58,16 @@ class Renderer : public Component {
   /// Drawn in screen pixels over every camera's picture instead of in the world.
   virtual bool screenSpace() const { return false; }
 
+  // A renderer may draw in several parts, each with its own material and texture, one over the other in
+  // part order (a sprite shape: its fill, then its edge). Most draw one part: AppendGeometry with the
+  // shared material and mainTexture().
+  virtual int PartCount() const { return 1; }
+  virtual void AppendPart(int part, std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) const {
+    AppendGeometry(vertices, indices);
+  }
+  virtual Material& PartMaterial(int part) const { return effectiveMaterial(); }
+  virtual std::shared_ptr<Texture> PartTexture(int part) const { return mainTexture(); }
+
  private:
   friend class render::RenderSystem;
   MaterialPropertyBlock block_;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "engine/data/content.h"
@@ -40,25 +41,18 @@ GLuint CompileStage(GLenum kind, const std::string& source, std::string& log) {
 }
 }  // namespace
 
-std::shared_ptr<Shader> Shader::Find(std::string_view name) {
-  auto& cache = *g_shaders;
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
-  std::string rel = "shaders/" + std::string(name) + ".glsl";
-  std::ifstream in(content::PathOf(rel, ""), std::ios::binary);
-  std::shared_ptr<Shader> s;
-  if (!in) {
-    s.reset(new Shader());
-    s->name_ = std::string(name);
-    s->file_ = rel;
-    s->Fail("cannot read the shader");
-  } else {
-    std::stringstream text;
-    text << in.rdbuf();
-    s = FromSource(std::string(name), text.str(), rel);
-  }
-  cache.emplace(std::string(name), s);
-  return s;
+namespace {
+/// The text of content/shaders/NAME.glsl, or nothing.
+std::optional<std::string> ReadShaderFile(std::string_view name) {
+  std::ifstream in(content::PathOf("shaders/" + std::string(name) + ".glsl", ""), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
+// Includes nest at most this deep; deeper is taken for a cycle.
+constexpr int kMaxIncludeDepth = 8;
+}  // namespace
 
 std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view text, std::string file) {
   std::shared_ptr<Shader> s(new Shader());
@@ -67,72 +61,121 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view te
   std::string common, vertex, fragment;
   int vertexLine = 0, fragmentLine = 0;
   std::string* into = &common;
-  std::istringstream in{std::string(text)};
-  int lineNo = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++lineNo;
-    std::vector<std::string> w = Words(line);
-    if (!w.empty() && w[0] == "#vertex") {
-      into = &vertex;
-      vertexLine = lineNo + 1;
-      continue;
-    }
-    if (!w.empty() && w[0] == "#fragment") {
-      into = &fragment;
-      fragmentLine = lineNo + 1;
-      continue;
-    }
-    if (!w.empty() && w[0] == "#blend") {
-      static const std::map<std::string, BlendMode> kModes = {{"alpha", BlendMode::Alpha},
-                                                              {"additive", BlendMode::Additive},
-                                                              {"premultiplied", BlendMode::Premultiplied},
-                                                              {"opaque", BlendMode::Opaque}};
-      auto it = w.size() == 2 ? kModes.find(w[1]) : kModes.end();
-      if (it == kModes.end()) {
-        log::Error("{}:{}: #blend takes alpha, additive, premultiplied or opaque", s->file_, lineNo);
-      } else {
-        s->blend_ = it->second;
+  bool failed = false;
+  // Reads one file's lines into the sections; "#include NAME" reads content/shaders/NAME.glsl in its
+  // place, which may itself open a section. "#line" keeps the compiler's line numbers those of the file
+  // being read (an error inside an include gives the include's lines).
+  auto read = [&](auto& self, std::string_view source, const std::string& fileName, int depth) -> void {
+    std::istringstream in{std::string(source)};
+    int lineNo = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++lineNo;
+      std::vector<std::string> w = Words(line);
+      if (!w.empty() && w[0] == "#vertex") {
+        into = &vertex;
+        vertexLine = lineNo + 1;
+        *into += "#line " + std::to_string(lineNo + 1) + "\n";
+        continue;
       }
-      line.clear();  // kept as an empty line, so that line numbers stay right
-    } else if (!w.empty() && w[0] == "#property") {
-      // #property NAME float|vector|color|texture VALUES
-      bool good = w.size() >= 3;
-      if (good && w[2] == "texture") {
-        auto t = w.size() > 3 && w[3] == "black" ? nullptr : Texture::White();
-        s->defaults_.SetTexture(w[1], t);
-      } else if (good && (w[2] == "float" || w[2] == "vector" || w[2] == "color")) {
-        glm::vec4 v(0);
-        size_t n = w[2] == "float" ? 1 : 4;
-        good = w.size() == 3 + n;
-        for (size_t i = 0; good && i < n; ++i) {
-          try {
-            v[int(i)] = std::stof(w[3 + i]);
-          } catch (...) {
-            good = false;
-          }
+      if (!w.empty() && w[0] == "#fragment") {
+        into = &fragment;
+        fragmentLine = lineNo + 1;
+        *into += "#line " + std::to_string(lineNo + 1) + "\n";
+        continue;
+      }
+      if (!w.empty() && w[0] == "#include") {
+        std::optional<std::string> included = w.size() == 2 ? ReadShaderFile(w[1]) : std::nullopt;
+        if (w.size() != 2) {
+          log::Error("{}:{}: #include takes the name of one shader file, such as sprite-base", fileName,
+                     lineNo);
+          failed = true;
+        } else if (depth >= kMaxIncludeDepth) {
+          log::Error("{}:{}: #include {} nests too deep (does it include itself?)", fileName, lineNo, w[1]);
+          failed = true;
+        } else if (!included) {
+          log::Error("{}:{}: cannot read the included shaders/{}.glsl", fileName, lineNo, w[1]);
+          failed = true;
+        } else {
+          *into += "#line 1\n";
+          self(self, *included, "shaders/" + w[1] + ".glsl", depth + 1);
+          *into += "#line " + std::to_string(lineNo + 1) + "\n";
         }
-        if (good) n == 1 ? s->defaults_.SetFloat(w[1], v.x) : s->defaults_.SetVector(w[1], v);
-      } else {
-        good = false;
+        continue;
       }
-      if (!good)
-        log::Error("{}:{}: #property takes a name, a kind (float, vector, color, texture) and its default",
-                   s->file_, lineNo);
-      line.clear();
+      if (!w.empty() && w[0] == "#blend") {
+        static const std::map<std::string, BlendMode> kModes = {{"alpha", BlendMode::Alpha},
+                                                                {"additive", BlendMode::Additive},
+                                                                {"premultiplied", BlendMode::Premultiplied},
+                                                                {"opaque", BlendMode::Opaque}};
+        auto it = w.size() == 2 ? kModes.find(w[1]) : kModes.end();
+        if (it == kModes.end()) {
+          log::Error("{}:{}: #blend takes alpha, additive, premultiplied or opaque", fileName, lineNo);
+        } else {
+          s->blend_ = it->second;
+        }
+        line.clear();  // kept as an empty line, so that line numbers stay right
+      } else if (!w.empty() && w[0] == "#property") {
+        // #property NAME float|vector|color|texture VALUES
+        bool good = w.size() >= 3;
+        if (good && w[2] == "texture") {
+          auto t = w.size() > 3 && w[3] == "black" ? nullptr : Texture::White();
+          s->defaults_.SetTexture(w[1], t);
+        } else if (good && (w[2] == "float" || w[2] == "vector" || w[2] == "color")) {
+          glm::vec4 v(0);
+          size_t n = w[2] == "float" ? 1 : 4;
+          good = w.size() == 3 + n;
+          for (size_t i = 0; good && i < n; ++i) {
+            try {
+              v[int(i)] = std::stof(w[3 + i]);
+            } catch (...) {
+              good = false;
+            }
+          }
+          if (good) n == 1 ? s->defaults_.SetFloat(w[1], v.x) : s->defaults_.SetVector(w[1], v);
+        } else {
+          good = false;
+        }
+        if (!good)
+          log::Error("{}:{}: #property takes a name, a kind (float, vector, color, texture) and its default",
+                     fileName, lineNo);
+        line.clear();
+      }
+      *into += line;
+      *into += '\n';
     }
-    *into += line;
-    *into += '\n';
+  };
+  read(read, text, s->file_, 0);
+  if (failed) {
+    s->broken_ = true;
+    return s;
   }
   if (!vertexLine || !fragmentLine) {
     s->Fail("needs a #vertex and a #fragment section");
     return s;
   }
-  auto stage = [&](const char* precision, const std::string& body, int firstLine) {
-    return "#version 300 es\n" + std::string(precision) + "#line 1\n" + common + "#line " +
-           std::to_string(firstLine) + "\n" + body;
+  auto stage = [&](const char* precision, const std::string& body) {
+    return "#version 300 es\n" + std::string(precision) + "#line 1\n" + common + body;
   };
-  s->vertex_ = stage("precision highp float;\n", vertex, vertexLine);
-  s->fragment_ = stage("precision mediump float;\n", fragment, fragmentLine);
+  s->vertex_ = stage("precision highp float;\n", vertex);
+  s->fragment_ = stage("precision mediump float;\n", fragment);
+  return s;
+}
+
+std::shared_ptr<Shader> Shader::Find(std::string_view name) {
+  auto& cache = *g_shaders;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  std::string rel = "shaders/" + std::string(name) + ".glsl";
+  std::optional<std::string> text = ReadShaderFile(name);
+  std::shared_ptr<Shader> s;
+  if (!text) {
+    s.reset(new Shader());
+    s->name_ = std::string(name);
+    s->file_ = rel;
+    s->Fail("cannot read the shader");
+  } else {
+    s = FromSource(std::string(name), *text, rel);
+  }
+  cache.emplace(std::string(name), s);
   return s;
 }
 

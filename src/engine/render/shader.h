@@ -4,6 +4,7 @@
 //   // What it draws, for whom.
 //   #property _Color color 1 1 1 1       a property and its default (float, vector, color, texture)
 //   #blend alpha                         alpha (the default), additive, premultiplied or opaque
+//   #include sprite-base                 the lines of content/shaders/sprite-base.glsl, read in place
 //   ...lines here go to both stages...
 //   #vertex
 //   ...the vertex stage...
