@@ -10,6 +10,7 @@
 #include "behaviours/screen/sorting_layer_attribute.h"
 #include "behaviours/screen/ui_effects.h"
 #include "engine/camera/camera.h"
+#include "engine/data/yaml.h"
 #include "engine/platform/events.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/app.h"
@@ -320,11 +321,40 @@ TEST_F(CanvasHelperTest, FitsTheSafeAreaAndTellsOfScreenChangesOnce) {
 
 // ---- sorting layer fields ----
 
-TEST(ScreenSortingLayerTest, KnowsTheLayers) {
-  EXPECT_TRUE(IsSortingLayer("Default"));
-  EXPECT_FALSE(IsSortingLayer("Nowhere"));
-  SortingLayerAttribute field;
-  EXPECT_EQ(static_cast<const std::string&>(field), "Default");
+/// Collects load faults; nothing else of loading is needed for a value.
+class FaultList final : public LoadContext {
+ public:
+  void Error(const Node&, std::string message) override { faults.push_back(std::move(message)); }
+  void ResolveObject(const Node&, std::string, std::function<void(Object&)>) override {}
+  void Later(std::function<void()>) override {}
+  std::shared_ptr<void> LoadAsset(const Node&, std::type_index, std::string_view) override { return nullptr; }
+  Object* Current() const override { return nullptr; }
+  std::vector<std::string> faults;
+};
+
+TEST(ScreenSortingLayerTest, AFieldNamingNoSortingLayerIsAFault) {
+  struct Case {
+    const char* yaml;
+    const char* name;  ///< what the field holds after loading
+    const char* fault;
+  };
+  for (const Case& k : {Case{"layer: Foreground", "Foreground", ""}, Case{"layer: Default", "Default", ""},
+                        Case{"layer: Forground", "Default", "did you mean \"Foreground\""},
+                        Case{"layer: foreground", "Default", "no sorting layer"}}) {
+    SCOPED_TRACE(k.yaml);
+    YamlResult r = ParseYaml(k.yaml, "stages/glow.yaml");
+    ASSERT_TRUE(r.root) << r.error;
+    FaultList ctx;
+    SortingLayerAttribute field;
+    for (auto& [key, value] : r.root->Entries()) FieldTraits<SortingLayerAttribute>::Load(value, field, ctx);
+    EXPECT_EQ(field.name, k.name);
+    if (*k.fault) {
+      ASSERT_EQ(ctx.faults.size(), 1u);
+      EXPECT_NE(ctx.faults[0].find(k.fault), std::string::npos) << ctx.faults[0];
+    } else {
+      EXPECT_TRUE(ctx.faults.empty());
+    }
+  }
 }
 
 }  // namespace
