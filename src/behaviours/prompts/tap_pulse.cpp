@@ -32,6 +32,7 @@ KAVEL_COMPONENT(TapPulse) {
   FIELD(scaleScale);
   FIELD(minScale);
   FIELD(maxAlpha);
+  FIELD(t);
   FIELD(spriteRenderer);
 }
 
