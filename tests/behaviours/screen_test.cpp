@@ -21,6 +21,40 @@
 namespace kavel {
 namespace {
 
+// ---- the screen's orientation ----
+
+TEST(ScreenOrientationTest, AWindowsShapeIsItsOrientationAndRequestsAreOnlyRecorded) {
+  App app;
+  using platform::ScreenOrientation;
+  struct Case {
+    glm::ivec2 size;
+    ScreenOrientation shown;
+  };
+  for (Case k :
+       {Case{{1280, 720}, ScreenOrientation::LandscapeLeft}, Case{{720, 1280}, ScreenOrientation::Portrait},
+        Case{{800, 800}, ScreenOrientation::Portrait}, Case{{801, 800}, ScreenOrientation::LandscapeLeft}}) {
+    platform::SetScreenSize(k.size);
+    EXPECT_EQ(platform::CurrentOrientation(), k.shown);
+    EXPECT_EQ(platform::SafeArea(), glm::vec4(0, 0, k.size.x, k.size.y));
+  }
+  // A request turns nothing on a desktop.
+  platform::SetOrientation(ScreenOrientation::Portrait);
+  EXPECT_EQ(platform::RequestedOrientation(), ScreenOrientation::Portrait);
+  EXPECT_EQ(platform::CurrentOrientation(), ScreenOrientation::LandscapeLeft);
+  // A port's report wins over the shape.
+  platform::detail::SetOrientation(ScreenOrientation::PortraitUpsideDown);
+  EXPECT_EQ(platform::CurrentOrientation(), ScreenOrientation::PortraitUpsideDown);
+  // Only the four real orientations have switches.
+  for (ScreenOrientation o : {ScreenOrientation::Unknown, ScreenOrientation::AutoRotation}) {
+    platform::SetAutoRotationAllowed(o, true);
+    EXPECT_FALSE(platform::AutoRotationAllowed(o));
+  }
+  EXPECT_TRUE(platform::AutoRotationAllowed(ScreenOrientation::LandscapeRight));
+  platform::SetAutoRotationAllowed(ScreenOrientation::LandscapeRight, false);
+  EXPECT_FALSE(platform::AutoRotationAllowed(ScreenOrientation::LandscapeRight));
+  EXPECT_TRUE(platform::AutoRotationAllowed(ScreenOrientation::LandscapeLeft));
+}
+
 // ---- overlap ----
 
 TEST(ScreenOverlapTest, RectanglesOfSizeAndScaleAroundThePosition) {
