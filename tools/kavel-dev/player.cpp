@@ -127,6 +127,17 @@ void Player::Drag(glm::vec2 from, glm::vec2 to, double seconds) {
   Frames(1);
 }
 
+void Player::Turn(glm::ivec2 size) {
+  if (window_) window_->Resize(size);
+  if (platform::ScreenSize() != size) {
+    // Headless there is no window to turn, only the screen the game sees.
+    platform::SetScreenSize(size);
+    platform::Events().app.push_back({platform::AppEventKind::Resized, size});
+  }
+  options_.size = size;
+  Frames(1);
+}
+
 void Player::Shot(const std::string& name) {
   if (options_.shotsDir.empty()) return;
   std::filesystem::create_directories(options_.shotsDir);

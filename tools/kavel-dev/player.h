@@ -57,6 +57,11 @@ class Player {
   void MoveTo(glm::vec2 screen, int finger = 0);
   void Release(int finger = 0);
 
+  // ---- holding the device ----
+  /// Turns the device (or drags the window's corner): the screen takes the new size in pixels, and the
+  /// game hears it at the next frame.
+  void Turn(glm::ivec2 size);
+
   /// Saves a picture of the screen as DIR/NAME.png when pictures were asked for.
   void Shot(const std::string& name);
 

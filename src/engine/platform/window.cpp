@@ -122,6 +122,35 @@ Window::~Window() {
   if (impl_->videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void Window::Resize(glm::ivec2 size) {
+  glm::ivec2 now = size;
+  if (impl_->window && video_ == Video::Offscreen) {
+    // The offscreen driver keeps the drawing surface it was made with: a new window of the new size
+    // takes over the same context (and so every texture and buffer made so far).
+    Uint32 flags = SDL_GetWindowFlags(impl_->window);
+    SDL_Window* bigger = SDL_CreateWindow(SDL_GetWindowTitle(impl_->window), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    if (bigger && SDL_GL_MakeCurrent(bigger, impl_->context) == 0) {
+      SDL_DestroyWindow(impl_->window);
+      impl_->window = bigger;
+    } else {
+      log::Warning("The offscreen window keeps its size: {}", SDL_GetError());
+      if (bigger) SDL_DestroyWindow(bigger);
+      SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    }
+    SDL_GL_GetDrawableSize(impl_->window, &now.x, &now.y);
+  } else if (impl_->window) {
+    SDL_SetWindowSize(impl_->window, size.x, size.y);
+    // Some drivers (the offscreen one) change the size without telling: read it back.
+    SDL_GL_GetDrawableSize(impl_->window, &now.x, &now.y);
+  }
+  if (now.x > 0 && now.y > 0 && now != size_) {
+    size_ = now;
+    SetScreenSize(size_);
+    Events().app.push_back({AppEventKind::Resized, size_});
+  }
+}
+
 void Window::PumpEvents() {
   if (!impl_->videoInit) return;
   SDL_Event e;

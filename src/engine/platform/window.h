@@ -40,6 +40,9 @@ class Window {
   void PumpEvents();
   /// Shows the drawn frame (swaps buffers; nothing headless).
   void Present();
+  /// Gives the window a new size in pixels, as a person dragging its corner (or turning the phone) would:
+  /// the screen size follows and a Resized event is queued once the size has changed.
+  void Resize(glm::ivec2 size);
   /// Blocks until the device has an event (used while the app is in the background).
   void WaitEvent();
   /// True once the device asked to quit (the window was closed).

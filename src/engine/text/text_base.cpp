@@ -57,6 +57,11 @@ bool TextBase::ForceMeshUpdate() {
   return false;
 }
 
+void TextBase::RegenerateMesh() {
+  built_ = false;
+  ForceMeshUpdate();
+}
+
 const TextLayout& TextBase::Layout() {
   ForceMeshUpdate();
   return layout_;

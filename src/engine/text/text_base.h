@@ -26,6 +26,9 @@ class TextBase : public Component {
   void SetText(std::string t) { text = std::move(t); }
   /// Brings the mesh up to date with the fields now; true when it had to be rebuilt or recoloured.
   bool ForceMeshUpdate();
+  /// Lays the text out anew even when no field changed, undoing per-character changes (effects that
+  /// move characters every frame start from the plain layout this way).
+  void RegenerateMesh();
   /// The mesh with its characters and lines, brought up to date first.
   const TextLayout& Layout();
   /// The vertices for per-character changes (see CharacterInfo). Call VerticesChanged() afterwards.

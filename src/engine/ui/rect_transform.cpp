@@ -19,6 +19,12 @@ void RectTransform::Resolve(const Rect& parentRect) {
     transform().SetLocalPosition(glm::vec3(position, local.z));
 }
 
+void RectTransform::SetLocalPosition(glm::vec3 local) {
+  glm::vec3 now = transform().localPosition();
+  anchoredPosition += glm::vec2(local) - glm::vec2(now);
+  transform().SetLocalPosition(local);
+}
+
 std::array<glm::vec3, 4> RectTransform::WorldCorners() const {
   const Transform& t = transform();
   return {t.TransformPoint({rect_.min.x, rect_.min.y, 0}), t.TransformPoint({rect_.min.x, rect_.max.y, 0}),

@@ -35,6 +35,11 @@ class RectTransform : public Component {
   /// Whether a world point (screen pixels on an overlay canvas) lies in the rectangle, rotation included.
   bool ContainsWorldPoint(glm::vec2 world) const;
 
+  /// Puts the element at a local position (its pivot, in the parent's canvas units) that the layout
+  /// keeps: the anchored position moves by the change, since the layout writes the transform from it.
+  /// Valid once the element has been laid out (its transform then holds the resolved position).
+  void SetLocalPosition(glm::vec3 local);
+
   /// Shortcuts for code: set both anchors, or stretch over the whole parent.
   void SetAnchors(glm::vec2 min, glm::vec2 max) {
     anchorMin = min;
