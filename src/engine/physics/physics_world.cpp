@@ -57,8 +57,8 @@ struct TargetRec {
   TargetJoint2D* pull = nullptr;  ///< the record goes when the component is disabled, before it dies
   b2MouseJoint* joint = nullptr;
   BodyRec* body = nullptr;
-  glm::vec2 target{0};
-  float frequency = 0, dampingRatio = 0, maxForce = 0;  ///< as last given to Box2D
+  glm::vec2 target{0};  ///< as last given to Box2D
+  float maxForce = 0;
 };
 
 }  // namespace detail
@@ -580,19 +580,16 @@ struct PhysicsWorld::Impl final : b2ContactListener {
       def.maxForce = std::max(0.f, t.maxForce);
       p.joint = static_cast<b2MouseJoint*>(world.CreateJoint(&def));
       p.body = rb->rec_;
-      p.frequency = p.dampingRatio = -1;
       p.target = G(def.target);
       p.maxForce = def.maxForce;
     }
-    if (p.frequency != t.frequency || p.dampingRatio != t.dampingRatio) {
-      float stiffness = 0, damping = 0;
-      b2LinearStiffness(stiffness, damping, std::max(0.01f, t.frequency), std::max(0.f, t.dampingRatio),
-                        p.joint->GetBodyA(), p.joint->GetBodyB());
-      p.joint->SetStiffness(stiffness);
-      p.joint->SetDamping(damping);
-      p.frequency = t.frequency;
-      p.dampingRatio = t.dampingRatio;
-    }
+    // The spring is given as a frequency; Box2D wants a stiffness, which depends on the body's mass, and
+    // that changes when the body turns dynamic or its shapes change: it is worked out afresh each time.
+    float stiffness = 0, damping = 0;
+    b2LinearStiffness(stiffness, damping, std::max(0.01f, t.frequency), std::max(0.f, t.dampingRatio),
+                      p.joint->GetBodyA(), p.joint->GetBodyB());
+    if (p.joint->GetStiffness() != stiffness) p.joint->SetStiffness(stiffness);
+    if (p.joint->GetDamping() != damping) p.joint->SetDamping(damping);
     if (p.maxForce != t.maxForce) {
       p.maxForce = std::max(0.f, t.maxForce);
       p.joint->SetMaxForce(p.maxForce);
