@@ -108,6 +108,26 @@ TEST_P(HummingbirdRateTest, ABone45DegreesOffReachesItInHalfASecondAt90) {
   EXPECT_NEAR(HummingbirdController::WorldAngle(*body), 11, 1e-3);  // and stays there
 }
 
+// Flown by physics, the bird moves only in physics steps; frames without one must not read as hovering.
+TEST_P(HummingbirdRateTest, ABirdFlownByPhysicsKeepsItsTiltBetweenSteps) {
+  const int fps = GetParam();
+  physics::SetGravity({0, 0});
+  auto* rb = bird->AddComponent<Rigidbody2D>();
+  rb->linearDamping = 0;
+  rb->SetVelocity({2, 1});
+  controller->rotateSpeed = 1000;
+  bird->SetActive(true);
+  for (int i = 0; i < fps / 2; ++i) app.Frame(1.0 / fps);
+  for (int i = 0; i < fps / 2; ++i) {
+    app.Frame(1.0 / fps);
+    ASSERT_NEAR(HummingbirdController::WorldAngle(*body), 26.565f, 1e-3) << "frame " << i;
+  }
+  // Stopped, it settles at its resting tilt.
+  rb->SetVelocity({0, 0});
+  for (int i = 0; i < fps / 2; ++i) app.Frame(1.0 / fps);
+  EXPECT_NEAR(HummingbirdController::WorldAngle(*body), 11, 1e-3);
+}
+
 INSTANTIATE_TEST_SUITE_P(FrameRates, HummingbirdRateTest, ::testing::Values(30, 120));
 
 // ---- the swimmer ----

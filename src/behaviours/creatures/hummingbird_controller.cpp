@@ -40,6 +40,8 @@ void HummingbirdController::TurnTowards(Object& bone, float target, float maxSte
 
 void HummingbirdController::OnEnable() {
   lastPosition = transform().position();
+  body_ = GetComponent<Rigidbody2D>();
+  lastStepTime_ = App::Current().clock().fixedTime;
   targetAngle = restingAngle;
   if (Object* tail = tailBone.get()) restingTailAngle = Wrap360(WorldAngle(*tail));
   if (Object* headObject = headBone.get()) targetHeadAngle = WorldAngle(*headObject);
@@ -47,6 +49,20 @@ void HummingbirdController::OnEnable() {
 
 // After the frame's updates and animations, so that it sees where the bird went this frame.
 void HummingbirdController::LateUpdate() {
+  float step = rotateSpeed * clock::DeltaTime();
+  const double stepTime = App::Current().clock().fixedTime;
+  Rigidbody2D* rb = body_.get();
+  const bool flownByPhysics = rb && rb->bodyType == BodyType::Dynamic && rb->simulated;
+  if (!flownByPhysics || stepTime != lastStepTime_) {
+    lastStepTime_ = stepTime;
+    Aim();
+  }
+  if (Object* b = bodyBone.get()) TurnTowards(*b, targetAngle, step);
+  if (Object* t = tailBone.get()) TurnTowards(*t, targetTailAngle, step);
+  if (Object* h = headBone.get()) TurnTowards(*h, targetHeadAngle, step);
+}
+
+void HummingbirdController::Aim() {
   glm::vec3 now = transform().position();
   glm::vec3 d = now - lastPosition;
   if (glm::dot(d, d) > kStill && (d.x != 0 || d.y != 0)) {
@@ -59,10 +75,6 @@ void HummingbirdController::LateUpdate() {
     targetTailAngle = restingTailAngle;
   }
   lastPosition = now;
-  float step = rotateSpeed * clock::DeltaTime();
-  if (Object* b = bodyBone.get()) TurnTowards(*b, targetAngle, step);
-  if (Object* t = tailBone.get()) TurnTowards(*t, targetTailAngle, step);
-  if (Object* h = headBone.get()) TurnTowards(*h, targetHeadAngle, step);
 }
 
 KAVEL_COMPONENT(HummingbirdController) {

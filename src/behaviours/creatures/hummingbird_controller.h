@@ -1,8 +1,13 @@
 #pragma once
 // Tilts the body, tail and head bones of a flying bird by its direction of flight: nose up when it climbs,
 // tail streaming behind when it darts right, body at its resting tilt while it hovers.
+//
+// A bird flown by physics (a dynamic Rigidbody2D on its object) only moves in physics steps, 50 a second:
+// at a higher frame rate some frames pass without a step, and the bird seems to stand still in them. Such
+// frames tell nothing about its flight, so they leave its targets as they were (the bones still turn).
 #include <glm/glm.hpp>
 
+#include "engine/physics/rigidbody2d.h"
 #include "engine/scene/component.h"
 #include "engine/scene/object.h"
 
@@ -28,6 +33,13 @@ class HummingbirdController : public Component {
  protected:
   void OnEnable() override;
   void LateUpdate() override;
+
+ private:
+  /// Sets the targets by the motion since the last look.
+  void Aim();
+
+  Ref<Rigidbody2D> body_;    ///< its own body, when physics flies it
+  double lastStepTime_ = 0;  ///< the physics time at the last frame that looked at its motion
 };
 
 }  // namespace kavel
