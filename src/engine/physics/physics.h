@@ -15,6 +15,7 @@
 
 #include "engine/physics/colliders.h"
 #include "engine/physics/contacts.h"
+#include "engine/physics/joints.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/scene/app.h"

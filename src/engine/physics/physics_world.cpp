@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/physics/joints.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/log.h"
 
@@ -43,10 +44,29 @@ struct ColliderRec {
   uint64_t serial = 0;  ///< order of arrival, to break ties between equal depths
 };
 
+struct JointRec {
+  HingeJoint2D* hinge = nullptr;  ///< the record goes when the hinge is disabled, before it dies
+  b2RevoluteJoint* joint = nullptr;
+  BodyRec* a = nullptr;  ///< the hinge's own body
+  BodyRec* b = nullptr;  ///< the connected body, or null for the world
+  bool limits = false;
+  float lower = 0, upper = 0;  ///< degrees, as last given to Box2D
+};
+
+struct TargetRec {
+  TargetJoint2D* pull = nullptr;  ///< the record goes when the component is disabled, before it dies
+  b2MouseJoint* joint = nullptr;
+  BodyRec* body = nullptr;
+  glm::vec2 target{0};  ///< as last given to Box2D
+  float maxForce = 0;
+};
+
 }  // namespace detail
 
 using detail::BodyRec;
 using detail::ColliderRec;
+using detail::JointRec;
+using detail::TargetRec;
 
 namespace {
 
@@ -172,6 +192,9 @@ struct PhysicsWorld::Impl final : b2ContactListener {
   std::unordered_map<PairKey, int, PairHash> touching;  ///< fixture contacts touching, per collider pair
   std::unordered_set<PairKey, PairHash> enteredThisStep;
   std::vector<ContactEvent> events;
+  std::vector<std::unique_ptr<JointRec>> joints;
+  std::vector<std::unique_ptr<TargetRec>> pulls;
+  b2Body* ground = nullptr;  ///< the world's own static body, for hinges to a fixed point
   bool queriesHitTriggers = true;
   uint64_t serial = 0;
   bool delivering = false;
@@ -251,6 +274,12 @@ struct PhysicsWorld::Impl final : b2ContactListener {
   }
 
   void DropBody(BodyRec* b) {
+    // Box2D would take the joints with the body and leave their records dangling: they go first, and
+    // are built again when both bodies are back.
+    for (auto& j : joints)
+      if (j->joint && (j->a == b || j->b == b)) DestroyJoint(*j);
+    for (auto& p : pulls)
+      if (p->joint && p->body == b) DestroyPull(*p);
     for (auto& c : colliders) {
       if (c->body != b) continue;
       c->fixtures.clear();  // DestroyBody takes them
@@ -497,6 +526,122 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     for (size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
     for (auto& b : bodies)
       if (b->rb && b->massDirty) ApplyMass(*b);
+    for (size_t i = 0; i < joints.size(); ++i) SyncJoint(*joints[i]);
+    for (size_t i = 0; i < pulls.size(); ++i) SyncPull(*pulls[i]);
+  }
+
+  // ---- joints ----
+
+  void DestroyJoint(JointRec& j) {
+    if (j.joint) world.DestroyJoint(j.joint);
+    j.joint = nullptr;
+    j.a = j.b = nullptr;
+  }
+
+  void SyncJoint(JointRec& j) {
+    HingeJoint2D& h = *j.hinge;
+    if (!j.joint) BuildJoint(j);
+    if (!j.joint) return;
+    float lower = std::min(h.lowerAngle, h.upperAngle), upper = std::max(h.lowerAngle, h.upperAngle);
+    if (j.limits != h.useLimits) {
+      j.joint->EnableLimit(h.useLimits);
+      j.limits = h.useLimits;
+    }
+    if (j.lower != lower || j.upper != upper) {
+      j.joint->SetLimits(glm::radians(lower), glm::radians(upper));
+      j.lower = lower;
+      j.upper = upper;
+    }
+  }
+
+  void EnsureGround() {
+    if (ground) return;
+    b2BodyDef def;
+    ground = world.CreateBody(&def);
+  }
+
+  void DestroyPull(TargetRec& p) {
+    if (p.joint) world.DestroyJoint(p.joint);
+    p.joint = nullptr;
+    p.body = nullptr;
+  }
+
+  void SyncPull(TargetRec& p) {
+    TargetJoint2D& t = *p.pull;
+    if (!p.joint) {
+      auto* rb = t.GetComponent<Rigidbody2D>();
+      if (!rb || !rb->rec_) return;  // waits for its body
+      EnsureGround();
+      b2MouseJointDef def;
+      def.bodyA = ground;
+      def.bodyB = rb->rec_->body;
+      // Box2D fixes the pulled point where the target stands at creation: start it on the anchor.
+      def.target = B(glm::vec2(t.transform().TransformPoint(glm::vec3(t.anchor, 0))));
+      def.maxForce = std::max(0.f, t.maxForce);
+      p.joint = static_cast<b2MouseJoint*>(world.CreateJoint(&def));
+      p.body = rb->rec_;
+      p.target = G(def.target);
+      p.maxForce = def.maxForce;
+    }
+    // The spring is given as a frequency; Box2D wants a stiffness, which depends on the body's mass, and
+    // that changes when the body turns dynamic or its shapes change: it is worked out afresh each time.
+    float stiffness = 0, damping = 0;
+    b2LinearStiffness(stiffness, damping, std::max(0.01f, t.frequency), std::max(0.f, t.dampingRatio),
+                      p.joint->GetBodyA(), p.joint->GetBodyB());
+    if (p.joint->GetStiffness() != stiffness) p.joint->SetStiffness(stiffness);
+    if (p.joint->GetDamping() != damping) p.joint->SetDamping(damping);
+    if (p.maxForce != t.maxForce) {
+      p.maxForce = std::max(0.f, t.maxForce);
+      p.joint->SetMaxForce(p.maxForce);
+    }
+    if (p.target != t.target) {
+      p.target = t.target;
+      p.joint->SetTarget(B(t.target));  // wakes the body
+    }
+  }
+
+  void BuildJoint(JointRec& j) {
+    HingeJoint2D& h = *j.hinge;
+    auto* own = h.GetComponent<Rigidbody2D>();
+    if (!own || !own->rec_) return;  // waits for its body
+    BodyRec* other = nullptr;
+    if (h.connectedBody.Id()) {
+      Rigidbody2D* cb = h.connectedBody.get();
+      // Waits for the other body; one that was destroyed never comes, and a hinge to itself never joins.
+      if (!cb || !cb->rec_ || cb == own) return;
+      other = cb->rec_;
+    }
+    EnsureGround();
+    b2Body* bodyA = own->rec_->body;
+    b2Body* bodyB = other ? other->body : ground;
+    glm::vec2 worldAnchor = glm::vec2(h.transform().TransformPoint(glm::vec3(h.anchor, 0)));
+    Object* otherObject = other ? other->object : nullptr;
+    if (h.autoConfigureConnectedAnchor) {
+      h.connectedAnchor =
+          otherObject ? glm::vec2(otherObject->transform().InverseTransformPoint(glm::vec3(worldAnchor, 0)))
+                      : worldAnchor;
+    }
+    glm::vec2 worldConnected =
+        otherObject ? glm::vec2(otherObject->transform().TransformPoint(glm::vec3(h.connectedAnchor, 0)))
+                    : h.connectedAnchor;
+    b2RevoluteJointDef def;
+    def.bodyA = bodyA;
+    def.bodyB = bodyB;
+    def.localAnchorA = bodyA->GetLocalPoint(B(worldAnchor));
+    def.localAnchorB = bodyB->GetLocalPoint(B(worldConnected));
+    def.referenceAngle = bodyB->GetAngle() - bodyA->GetAngle();
+    def.collideConnected = h.enableCollision;
+    def.enableLimit = h.useLimits;
+    j.lower = std::min(h.lowerAngle, h.upperAngle);
+    j.upper = std::max(h.lowerAngle, h.upperAngle);
+    def.lowerAngle = glm::radians(j.lower);
+    def.upperAngle = glm::radians(j.upper);
+    j.limits = h.useLimits;
+    j.joint = static_cast<b2RevoluteJoint*>(world.CreateJoint(&def));
+    j.a = own->rec_;
+    j.b = other;
+    bodyA->SetAwake(true);
+    bodyB->SetAwake(true);
   }
 
   // ---- the step ----
@@ -889,6 +1034,77 @@ bool Collider2D::OverlapPoint(glm::vec2 p) const {
 
 std::vector<Ref<Collider2D>> Collider2D::Overlapping(const ContactFilter2D& filter) const {
   return physics::OverlapCollider(*this, filter);
+}
+
+// ---- HingeJoint2D ----
+
+void HingeJoint2D::OnEnable() {
+  auto rec = std::make_unique<JointRec>();
+  rec->hinge = this;
+  rec_ = rec.get();
+  World().joints.push_back(std::move(rec));
+}
+
+void HingeJoint2D::OnDisable() {
+  if (!rec_) return;
+  auto& w = World();
+  JointRec* rec = rec_;
+  w.DestroyJoint(*rec);
+  rec_ = nullptr;
+  std::erase_if(w.joints, [rec](auto& p) { return p.get() == rec; });
+}
+
+bool HingeJoint2D::IsInWorld() const {
+  if (!rec_) return false;
+  World().Sync();
+  return rec_ && rec_->joint;
+}
+
+float HingeJoint2D::jointAngle() const {
+  return IsInWorld() ? glm::degrees(rec_->joint->GetJointAngle()) : 0.f;
+}
+
+KAVEL_COMPONENT(HingeJoint2D) {
+  FIELD(connectedBody);
+  FIELD(anchor);
+  FIELD(connectedAnchor);
+  FIELD(autoConfigureConnectedAnchor);
+  FIELD(enableCollision);
+  FIELD(useLimits);
+  FIELD(lowerAngle);
+  FIELD(upperAngle);
+}
+
+// ---- TargetJoint2D ----
+
+void TargetJoint2D::OnEnable() {
+  auto rec = std::make_unique<TargetRec>();
+  rec->pull = this;
+  rec_ = rec.get();
+  World().pulls.push_back(std::move(rec));
+}
+
+void TargetJoint2D::OnDisable() {
+  if (!rec_) return;
+  auto& w = World();
+  TargetRec* rec = rec_;
+  w.DestroyPull(*rec);
+  rec_ = nullptr;
+  std::erase_if(w.pulls, [rec](auto& p) { return p.get() == rec; });
+}
+
+bool TargetJoint2D::IsInWorld() const {
+  if (!rec_) return false;
+  World().Sync();
+  return rec_ && rec_->joint;
+}
+
+KAVEL_COMPONENT(TargetJoint2D) {
+  FIELD(anchor);
+  FIELD(target);
+  FIELD(frequency);
+  FIELD(dampingRatio);
+  FIELD(maxForce);
 }
 
 // ---- queries ----
