@@ -9,6 +9,7 @@
 #include "engine/scene/app_static.h"
 #include "engine/ui/canvas_draw.h"
 #include "engine/ui/canvas_render.h"
+#include "engine/ui/clip_region.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
@@ -127,7 +128,10 @@ void SetCanvasDrawer(CanvasDrawer* drawer) { *g_drawer = drawer; }
 
 namespace {
 
-void DrawTree(CanvasDrawer& drawer, Object& o, int sortOrder) {
+void DrawTree(CanvasDrawer& drawer, Object& o, int sortOrder, ClipState clip) {
+  for (Component* c : o.Components())
+    if (auto* region = dynamic_cast<ClipRegion*>(c); region && c->enabled()) clip.Add(*region);
+  if (clip.hidden) return;
   for (Component* c : o.Components()) {
     auto* g = dynamic_cast<Graphic*>(c);
     if (!g || !c->enabled()) continue;
@@ -141,14 +145,15 @@ void DrawTree(CanvasDrawer& drawer, Object& o, int sortOrder) {
     draw.id = c->Id();
     draw.mesh = mesh;
     draw.texture = g->Texture();
-    draw.localToScreen = o.transform().localToWorld();
+    draw.localToScreen = clip.screenTransform * o.transform().localToWorld();
+    draw.clip = std::span<const HalfPlane>(clip.planes, static_cast<size_t>(clip.planeCount));
     draw.tint = tint;
     draw.canvasSortOrder = sortOrder;
     draw.meshVersion = g->MeshVersion();
     drawer.DrawCanvas(draw);
   }
   for (Object* child : o.Children())
-    if (child->ActiveInHierarchy()) DrawTree(drawer, *child, sortOrder);
+    if (child->ActiveInHierarchy()) DrawTree(drawer, *child, sortOrder, clip);
 }
 
 class CanvasLayoutSystem : public System {
@@ -165,7 +170,7 @@ class CanvasDrawSystem : public System {
     CanvasDrawer* drawer = *g_drawer;
     if (!drawer) return;
     drawer->BeginCanvases(platform::ScreenSize());
-    for (Canvas* c : RootCanvases()) DrawTree(*drawer, c->object(), c->sortOrder);
+    for (Canvas* c : RootCanvases()) DrawTree(*drawer, c->object(), c->sortOrder, ClipState{});
   }
 };
 KAVEL_SYSTEM(CanvasDrawSystem, kCanvasDrawOrder);

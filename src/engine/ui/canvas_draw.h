@@ -6,7 +6,10 @@
 // until the next layout phase.
 #include <glm/glm.hpp>
 
+#include <span>
+
 #include "engine/scene/thing.h"
+#include "engine/ui/clip_region.h"
 #include "engine/ui/graphic.h"
 
 namespace kavel::ui {
@@ -15,7 +18,8 @@ struct CanvasDraw {
   ThingId id;       ///< the graphic's component, a stable key for cached buffers
   CanvasMesh mesh;  ///< canvas units, in the element's local space
   CanvasTexture texture;
-  glm::mat4 localToScreen;  ///< element space to screen pixels
+  glm::mat4 localToScreen;  ///< element space to screen pixels, clip regions' transforms included
+  std::span<const HalfPlane> clip;  ///< screen-pixel cuts of clip regions above it; valid during the call
   Color tint{1};            ///< multiply with each vertex colour: the graphic's tint and the groups' alpha
   int canvasSortOrder = 0;
   unsigned meshVersion = 0;

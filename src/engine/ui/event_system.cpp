@@ -5,6 +5,7 @@
 #include "engine/scene/log.h"
 #include "engine/touch/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/clip_region.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -105,7 +106,12 @@ std::vector<RaycastHit> RaycastAll(glm::vec2 screen) {
     CollectTargets((*it)->object(), targets);
     for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
       auto* rt = t->second->GetComponent<RectTransform>();
-      if (!rt || !rt->ContainsWorldPoint(screen)) continue;
+      if (!rt) continue;
+      // Hit where it is drawn: not where a clip region hides or cuts it, and moved as the region moves it.
+      ClipState clip = EffectiveClip(*t->second);
+      if (clip.hidden || !clip.Keeps(screen)) continue;
+      glm::vec2 at = glm::vec2(glm::inverse(clip.screenTransform) * glm::vec4(screen, 0, 1));
+      if (!rt->ContainsWorldPoint(at)) continue;
       if (!EffectiveGroupState(*t->second).blocksRaycasts) continue;
       hits.push_back({t->first, t->second, *it});
     }
