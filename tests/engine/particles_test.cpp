@@ -4,7 +4,10 @@
 
 #include "engine/camera/camera.h"
 #include "engine/data/yaml.h"
+#include "engine/particles/force_field.h"
 #include "engine/particles/particle_system.h"
+#include "engine/particles/rain.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/events.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
@@ -261,6 +264,122 @@ class ParticleOffscreenTest : public OffscreenTest {
     return ps;
   }
 };
+
+TEST_F(ParticleTest, ForceFieldsPullOnlyTheSystemsThatFeelThemWithinRange) {
+  for (int fps : {30, 120}) {
+    SCOPED_TRACE(fps);
+    Fresh();
+    Object* fieldAt = Object::Create("Wind");
+    auto* field = fieldAt->AddComponent<ParticleForceField>();
+    field->direction = {1, 0, 0};
+    field->strength = 2;
+    field->range = 5;
+    ParticleSystem* feels = Make("Feels");
+    feels->simulationSpace = ParticleSpace::World;
+    feels->startSpeed = 0;
+    feels->externalForces = 1;
+    ParticleSystem* deaf = Make("Deaf");
+    deaf->startSpeed = 0;
+    ParticleSystem* far = Make("Far");
+    far->startSpeed = 0;
+    far->externalForces = 1;
+    far->transform().SetPosition(glm::vec3(10, 0, 0));
+    for (ParticleSystem* ps : {feels, deaf, far}) {
+      ps->shape = ParticleShape::Point;
+      ps->Emit(1);
+    }
+    Run(1, fps);
+    // Half of 2 units/s^2 over one second squared, whatever the frame rate.
+    EXPECT_NEAR(feels->particles()[0].position.x - feels->transform().position().x, 1.f, 1e-3);
+    EXPECT_NEAR(deaf->particles()[0].position.x, 0.f, 1e-6);
+    EXPECT_NEAR(far->particles()[0].position.x, 0.f, 1e-6);
+    field->SetEnabled(false);
+    glm::vec3 v = feels->particles()[0].velocity;
+    Run(0.5, fps);
+    EXPECT_EQ(feels->particles()[0].velocity, v) << "a disabled field pulls nothing";
+  }
+}
+
+TEST_F(ParticleTest, CollidingParticlesDieOrBounceOnCollidersAtAnyFrameRate) {
+  struct Case {
+    float lifetimeLoss, bounce;
+    bool survives;
+  } cases[] = {{1, 0, false}, {0, 0.5f, true}};
+  for (const Case& c : cases) {
+    for (int fps : {30, 120}) {
+      SCOPED_TRACE(::testing::Message() << c.lifetimeLoss << " at " << fps);
+      Fresh();
+      Object* floor = Object::Create("Floor");
+      floor->transform().SetPosition(glm::vec3(0, -2, 0));
+      floor->AddComponent<BoxCollider2D>()->size = {10, 0.2f};  // thin: a fast drop would pass it by a step
+      ParticleSystem* ps = Make("Rain");
+      ps->simulationSpace = ParticleSpace::World;
+      ps->shape = ParticleShape::Point;
+      ps->startSpeed = 0;
+      ps->gravityModifier = 3;
+      ps->collision = true;
+      ps->lifetimeLoss = c.lifetimeLoss;
+      ps->bounce = c.bounce;
+      std::vector<glm::vec3> hits;
+      ps->collided.AddListener(ps, [&](glm::vec3 at) { hits.push_back(at); });
+      ps->Emit(1);
+      Run(1, fps);
+      // Dying, it hits once; bouncing with half its speed, a few times over the second.
+      ASSERT_EQ(hits.size() == 1, !c.survives) << hits.size();
+      EXPECT_NEAR(hits[0].y, -1.9f, 1e-3);
+      ASSERT_EQ(ps->particleCount(), c.survives ? 1 : 0);
+      if (c.survives) {
+        EXPECT_GE(ps->particles()[0].position.y, -1.9f) << "it never sinks through";
+      }
+    }
+  }
+}
+
+TEST_F(ParticleTest, LiveParticlesCanBeReadAndWrittenAndTheSystemLeavesItsParent) {
+  Object* parent = Object::Create("Parent");
+  parent->transform().SetPosition(glm::vec3(2, 3, 0));
+  ParticleSystem* ps = Make("Sparks", parent);
+  ps->startSpeed = 0;
+  ps->maxParticles = 3;
+  ps->Emit(2);
+  std::vector<Particle> buffer(5);
+  ASSERT_EQ(ps->GetParticles(buffer), 2);
+  buffer[0].position = {1, 1, 0};
+  buffer[1].age = buffer[1].lifetime;
+  ps->SetParticles(buffer);  // five given, three kept
+  EXPECT_EQ(ps->particleCount(), 3);
+  app->Frame(0.01);
+  EXPECT_EQ(ps->particleCount(), 2) << "the one given its whole life dies";
+  EXPECT_NEAR(ps->particles()[0].position.x, 1, 1e-6);
+  glm::vec3 seen = ps->WorldPosition(ps->particles()[0]);
+
+  ps->DetachFromParent();
+  EXPECT_EQ(ps->object().Parent(), nullptr);
+  EXPECT_EQ(ps->transform().position(), glm::vec3(2, 3, 0));
+  EXPECT_NEAR(glm::distance(ps->WorldPosition(ps->particles()[0]), seen), 0, 1e-5);
+  Object::DestroyImmediate(parent);
+  EXPECT_EQ(ps->particleCount(), 2) << "it lives on without its old parent";
+}
+
+TEST_F(ParticleTest, RainMakesItsRateAtAnyFrameRateAndStopsBirthsAtZero) {
+  for (int fps : {30, 120}) {
+    SCOPED_TRACE(fps);
+    Fresh();
+    ParticleSystem* ps = Make("Rain");
+    ps->startLifetime = 100;
+    auto* rain = ps->object().AddComponent<RainEffect>();
+    rain->maxRate = 400;
+    rain->SetIntensity(0.5f);
+    ps->Play();
+    Run(2, fps);
+    EXPECT_NEAR(ps->particleCount(), 200, 1) << "a quarter of the rate at half the intensity";
+    rain->intensity = 0;
+    Run(1, fps);
+    EXPECT_NEAR(ps->particleCount(), 200, 1);
+    rain->intensity = 3;  // clamped
+    EXPECT_EQ(rain->Rate(), 400.f);
+  }
+}
 
 TEST_F(ParticleOffscreenTest, ParticlesDrawAsOneBatchInTheWorldAndInsideACanvas) {
   ParticleSystem* red = Dots("Red", {1, 0, 0, 1}, 3);
