@@ -5,6 +5,7 @@
 #include "engine/camera/camera.h"
 #include "engine/data/yaml.h"
 #include "engine/particles/force_field.h"
+#include "engine/particles/particle_collision.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/rain.h"
 #include "engine/physics/physics.h"
@@ -333,6 +334,55 @@ TEST_F(ParticleTest, CollidingParticlesDieOrBounceOnCollidersAtAnyFrameRate) {
       }
     }
   }
+}
+
+TEST_F(ParticleTest, MovesMeetTheShapesOfCollidersWhereThePhysicsWorldHasThem) {
+  Object* box = Object::Create("Box");  // a unit box, scaled to 2 x 1 and turned a quarter: 1 wide, 2 high
+  box->transform().SetPosition(glm::vec3(0, 0, 0));
+  box->transform().SetLocalScale(glm::vec3(2, 1, 1));
+  box->transform().SetLocalEulerAngles({0, 0, 90});
+  box->AddComponent<BoxCollider2D>();
+  Object* ball = Object::Create("Ball");
+  ball->transform().SetPosition(glm::vec3(5, 0, 0));
+  ball->transform().SetLocalScale(glm::vec3(2));
+  ball->AddComponent<CircleCollider2D>()->radius = 0.5f;  // 1 across the world, scaled
+  Object* line = Object::Create("Line");
+  line->transform().SetPosition(glm::vec3(10, 0, 0));
+  line->AddComponent<EdgeCollider2D>()->points = {{0, -1}, {0, 1}};
+  particles::ColliderSnapshot snapshot;
+  snapshot.Gather({-20, -20}, {20, 20}, LayerMask::Everything());
+  struct Case {
+    const char* what;
+    glm::vec2 a, b;
+    bool hits;
+    glm::vec2 point, normal;
+  } cases[] = {
+      {"box from the left", {-3, 0.5f}, {3, 0.5f}, true, {-0.5f, 0.5f}, {-1, 0}},
+      {"box from above", {0.2f, 4}, {0.2f, 0}, true, {0.2f, 1}, {0, 1}},
+      {"box passed by", {-3, 1.5f}, {3, 1.5f}, false, {}, {}},
+      {"inside the box", {0, 0}, {0.2f, 0}, false, {}, {}},
+      {"short of the box", {-3, 0}, {-0.6f, 0}, false, {}, {}},
+      {"ball from the left", {3, 0}, {5, 0}, true, {4, 0}, {-1, 0}},
+      {"ball from below", {5, -3}, {5, 0}, true, {5, -1}, {0, -1}},
+      {"edge from the right", {12, 0.5f}, {9, 0.5f}, true, {10, 0.5f}, {1, 0}},
+      {"edge from the left", {9, 0}, {11, 0}, true, {10, 0}, {-1, 0}},
+      {"over the edge", {9, 1.5f}, {11, 1.5f}, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    particles::SegmentHit hit = snapshot.Cast(c.a, c.b);
+    ASSERT_EQ(static_cast<bool>(hit), c.hits);
+    if (!c.hits) continue;
+    EXPECT_NEAR(glm::distance(hit.point, c.point), 0, 1e-4);
+    EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0, 1e-4);
+  }
+  // Only what the mask and the box let through.
+  snapshot.Gather({4, -1}, {6, 1}, LayerMask::Everything());
+  EXPECT_FALSE(snapshot.Cast({-3, 0.5f}, {3, 0.5f}));
+  EXPECT_TRUE(snapshot.Cast({3, 0}, {5, 0}));
+  ball->SetLayer(layer::kWater);
+  snapshot.Gather({-20, -20}, {20, 20}, LayerMask::Of(layer::kDefault));
+  EXPECT_FALSE(snapshot.Cast({3, 0}, {5, 0}));
 }
 
 TEST_F(ParticleTest, LiveParticlesCanBeReadAndWrittenAndTheSystemLeavesItsParent) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/particles/force_field.h"
 #include "engine/physics/physics.h"
@@ -96,6 +97,17 @@ void ParticleSystem::StopAndClear() {
 
 void ParticleSystem::Emit(int count) { EmitAt(count, 0); }
 
+void ParticleSystem::EmitAtPosition(glm::vec3 worldPoint) {
+  emitOrigin_ = &worldPoint;
+  try {
+    EmitAt(pointEmitCount, 0);
+  } catch (...) {
+    emitOrigin_ = nullptr;
+    throw;
+  }
+  emitOrigin_ = nullptr;
+}
+
 void ParticleSystem::Simulate(float seconds) {
   if (seconds > 0) Step(seconds * std::max(simulationSpeed, 0.f));
 }
@@ -128,14 +140,31 @@ glm::vec3 ParticleSystem::Acceleration() const {
   return g;
 }
 
+void ParticleSystem::GatherColliders(float dt, const glm::vec3& acceleration) {
+  // Every move of this step lies in the box of the particles now and a step on, plus what the pull adds.
+  glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (const Particle& p : particles_) {
+    glm::vec3 now = p.position, next = p.position + p.velocity * dt;
+    if (simulationSpace == ParticleSpace::Local) {
+      now = transform().TransformPoint(now);
+      next = transform().TransformPoint(next);
+    }
+    lo = glm::min(lo, glm::min(glm::vec2(now), glm::vec2(next)));
+    hi = glm::max(hi, glm::max(glm::vec2(now), glm::vec2(next)));
+  }
+  glm::vec2 margin(0.5f * glm::length(acceleration) * dt * dt + 0.01f);
+  colliders_.Gather(lo - margin, hi + margin, collidesWith);
+}
+
 bool ParticleSystem::Collide(Particle& p, const glm::vec3& from, float dt) {
+  if (colliders_.Empty()) return true;
   bool local = simulationSpace == ParticleSpace::Local;
   glm::vec3 a = local ? transform().TransformPoint(from) : from;
   glm::vec3 b = WorldPosition(p);
   glm::vec2 move(b - a);
   float length = glm::length(move);
   if (length <= 0) return true;
-  RaycastHit2D hit = physics::Raycast(glm::vec2(a), move / length, length, collidesWith);
+  particles::SegmentHit hit = colliders_.Cast(glm::vec2(a), glm::vec2(b));
   if (!hit) return true;
   hits_.push_back(glm::vec3(hit.point, b.z));
   p.age += std::clamp(lifetimeLoss, 0.f, 1.f) * p.lifetime;
@@ -207,7 +236,15 @@ void ParticleSystem::Spawn(float age, const glm::vec3& gravity) {
   };
   at = rotate(at) + shapeOffset;
   dir = rotate(dir);
-  if (simulationSpace == ParticleSpace::World) {
+  if (emitOrigin_) {
+    // Around a world point: the shape turns with the object but stands at the point.
+    at = *emitOrigin_ + transform().rotation() * at;
+    dir = transform().rotation() * dir;
+    if (simulationSpace == ParticleSpace::Local) {
+      at = transform().InverseTransformPoint(at);
+      dir = glm::inverse(transform().rotation()) * dir;
+    }
+  } else if (simulationSpace == ParticleSpace::World) {
     at = transform().TransformPoint(at);
     dir = transform().rotation() * dir;
   }
@@ -229,6 +266,7 @@ void ParticleSystem::EmitAt(int count, float age) {
 void ParticleSystem::Step(float dt) {
   glm::vec3 g = Gravity();
   hits_.clear();
+  if (collision && !particles_.empty()) GatherColliders(dt, g);
   std::erase_if(particles_, [&](Particle& p) {
     p.age += dt;
     if (p.age >= p.lifetime) return true;
@@ -441,6 +479,7 @@ KAVEL_COMPONENT(ParticleSystem) {
   FIELD(simulationSpace);
   FIELD(simulationSpeed);
   FIELD(maxParticles);
+  FIELD(pointEmitCount);
   FIELD(stopAction);
   FIELD(rateOverTime);
   FIELD(bursts);
@@ -471,6 +510,7 @@ KAVEL_COMPONENT(ParticleSystem) {
   OPERATION(StopAndClear);
   OPERATION(Emit);
   OPERATION(DetachFromParent);
+  OPERATION(EmitAtPosition);
 }
 
 }  // namespace kavel

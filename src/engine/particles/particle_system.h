@@ -27,6 +27,7 @@
 
 #include "engine/data/curve.h"
 #include "engine/data/gradient.h"
+#include "engine/particles/particle_collision.h"
 #include "engine/physics/layers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
@@ -142,6 +143,7 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   ParticleSpace simulationSpace = ParticleSpace::Local;
   float simulationSpeed = 1;  ///< times the game's time, 0 or more
   int maxParticles = 1000;    ///< births beyond this many live particles are skipped
+  int pointEmitCount = 3;     ///< particles that each EmitAtPosition makes
   ParticleStopAction stopAction = ParticleStopAction::None;
 
   // Emission.
@@ -192,6 +194,9 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   void StopAndClear();
   /// Emits `count` particles now, playing or not.
   void Emit(int count);
+  /// Emits `pointEmitCount` particles now with the shape moved to a world point (the object's rotation
+  /// kept): a splash where a drop of another system hit, bound to its `collided`.
+  void EmitAtPosition(glm::vec3 worldPoint);
   /// Runs the simulation forward by `seconds` of system time (before the simulation speed) now.
   void Simulate(float seconds);
 
@@ -241,6 +246,7 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   glm::vec3 Acceleration() const;
   /// Tests the moves of this step against the colliders; false when the particle dies of its hit.
   bool Collide(Particle& p, const glm::vec3& from, float dt);
+  void GatherColliders(float dt, const glm::vec3& acceleration);
   void FinishIfStopped();
   void Spawn(float age, const glm::vec3& gravity);
   glm::vec3 Gravity() const;
@@ -252,8 +258,11 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   double rateCarry_ = 0;  ///< particles owed by the rate, below one
   bool playing_ = false;  ///< played and not yet stopped: `stopped` is due once emission and particles end
   bool emitting_ = false;
-  std::vector<int> burstsDone_;  ///< per burst, the repeats made this cycle
-  std::vector<glm::vec3> hits_;  ///< world points hit in this step, told once the step is done
+  std::vector<int> burstsDone_;            ///< per burst, the repeats made this cycle
+  const glm::vec3* emitOrigin_ = nullptr;  ///< during EmitAtPosition: the world point births are around
+  std::vector<glm::vec3> hits_;
+  particles::ColliderSnapshot colliders_;  ///< what this step's moves may hit  ///< world points hit in this
+                                           ///< step, told once the step is done
   ui::MeshData canvasMesh_;
   unsigned meshVersion_ = 0;
 };

@@ -26,7 +26,10 @@ void WaterEffect2D::Update() {
       Object* d = drops_[i].get();
       if (!d || !d->ActiveSelf()) continue;
       ages_[i] += dt;
-      if (ages_[i] >= lifetime) d->SetActive(false);
+      if (ages_[i] >= lifetime) {
+        d->SetActive(false);
+        expired_[i] = 1;
+      }
     }
   } else {
     for (size_t i = 0; i < drops_.size(); ++i) ages_[i] += dt;
@@ -38,11 +41,24 @@ void WaterEffect2D::Update() {
   Pour(n);
 }
 
+void WaterEffect2D::FixedUpdate() {
+  if (agitation <= 0) return;
+  for (const Ref<Object>& ref : drops_) {
+    Object* d = ref.get();
+    if (!d || !d->ActiveInHierarchy()) continue;
+    if (auto* body = d->GetComponent<Rigidbody2D>())
+      body->AddForce(glm::vec2(random().Range(-1.f, 1.f) * agitation * kDropMass, 0));
+  }
+}
+
 void WaterEffect2D::Emit(int count) { Pour(count); }
 
 void WaterEffect2D::Clear() {
-  for (Ref<Object>& d : drops_)
-    if (Object* o = d.get()) o->SetActive(false);
+  for (size_t i = 0; i < drops_.size(); ++i)
+    if (Object* o = drops_[i].get()) {
+      o->SetActive(false);
+      expired_[i] = 1;
+    }
 }
 
 int WaterEffect2D::liveCount() const {
@@ -72,11 +88,13 @@ Object* WaterEffect2D::MakeDrop() {
   body->freezeRotation = true;
   body->linearDamping = linearDamping;
   auto* shape = d->AddComponent<CircleCollider2D>();
-  shape->radius = dropRadius;
+  float spread = std::clamp(radiusSpread, 0.f, 0.9f);
+  shape->radius = dropRadius * random().Range(1 - spread, 1 + spread);
   shape->friction = friction;
   d->AddComponent<WaterParticle2D>()->effect = this;
   drops_.emplace_back(d);
   ages_.push_back(0);
+  expired_.push_back(0);
   return d;
 }
 
@@ -86,15 +104,18 @@ void WaterEffect2D::Pour(int count) {
     if (!drops_[i]) {
       drops_.erase(drops_.begin() + static_cast<std::ptrdiff_t>(i));
       ages_.erase(ages_.begin() + static_cast<std::ptrdiff_t>(i));
+      expired_.erase(expired_.begin() + static_cast<std::ptrdiff_t>(i));
     }
   size_t next = 0;
   for (int k = 0; k < count; ++k) {
     Object* d = nullptr;
     size_t index = 0;
+    bool reborn = false;
     for (; next < drops_.size(); ++next)
       if (!drops_[next]->ActiveSelf()) {
         d = drops_[next].get();
         index = next++;
+        reborn = true;
         break;
       }
     if (!d) {
@@ -105,7 +126,9 @@ void WaterEffect2D::Pour(int count) {
     }
     glm::vec3 at = transform().TransformPoint(glm::vec3(random().Range(-0.5f, 0.5f) * width, 0, 0));
     d->transform().SetPosition(at);
+    if (reborn && !expired_[index]) ++caught_;
     ages_[index] = 0;
+    expired_[index] = 0;
     d->SetActive(true);
     if (auto* body = d->GetComponent<Rigidbody2D>()) body->SetVelocity(startVelocity);
   }
@@ -148,9 +171,11 @@ KAVEL_COMPONENT(WaterEffect2D) {
   FIELD(width);
   FIELD(startVelocity);
   FIELD(dropRadius);
+  FIELD(radiusSpread);
   FIELD(drawSize);
   FIELD(lifetime);
   FIELD(friction);
+  FIELD(agitation);
   FIELD(linearDamping);
   FIELD(dropLayer);
   FIELD(color);

@@ -33,11 +33,17 @@ class WaterEffect2D : public Renderer {
   int maxParticles = 200;          ///< drops alive at once, at most
   float width = 1;                 ///< world units: the spout's width, centred on the object, along its x
   glm::vec2 startVelocity{0, -1};  ///< world units per second, each drop's at birth
-  float dropRadius = 0.12f;        ///< world units: the drop's collider
-  float drawSize = 3;              ///< the drawn blob across, in collider radii (above 2 so that drops merge)
-  float lifetime = 0;              ///< seconds a drop lives; 0: until something switches it off
-  float friction = 0;              ///< the drops' friction, 0 and up
-  float linearDamping = 0.2f;      ///< per second, 0 and up: calms the pool
+  float dropRadius = 0.12f;        ///< world units: the drop's collider, on average
+  /// 0..0.9: drops' radii spread this share either side of `dropRadius`. Drops all of one size stack
+  /// like oranges and hold slopes; mixed sizes slump and lie flatter, as water does.
+  float radiusSpread = 0.35f;
+  float drawSize = 3;  ///< the drawn blob across, in collider radii (above 2 so that drops merge)
+  float lifetime = 0;  ///< seconds a drop lives; 0: until something switches it off
+  float friction = 0;  ///< the drops' friction, 0 and up
+  /// World units per second squared: a random sideways jostle of every drop at each physics step, which
+  /// lets heaps of drops slump level as water would. 0: none.
+  float agitation = 0;
+  float linearDamping = 0.2f;  ///< per second, 0 and up: calms the pool
   int dropLayer = layer::kWater;
   Color color{0.36f, 0.58f, 0.78f, 0.85f};  ///< tints the blob; straight alpha
   std::shared_ptr<render::Sprite> sprite;   ///< null: a soft round dot
@@ -51,6 +57,8 @@ class WaterEffect2D : public Renderer {
 
   /// Drops alive now (active).
   int liveCount() const;
+  /// Drops that something else (a catcher) switched off, counted as they are born again.
+  int caughtCount() const { return caught_; }
   /// The drops made so far, alive or not, oldest first.
   const std::vector<Ref<Object>>& drops() const { return drops_; }
   /// The height of the highest live drop's centre whose x lies between `minX` and `maxX` (world units),
@@ -63,14 +71,17 @@ class WaterEffect2D : public Renderer {
  protected:
   void OnDisable() override;
   void Update() override;
+  void FixedUpdate() override;
 
  private:
   void Pour(int count);
   Object* MakeDrop();
 
   std::vector<Ref<Object>> drops_;
-  std::vector<float> ages_;  ///< seconds, per drop
-  double carry_ = 0;         ///< drops owed by the rate, below one
+  std::vector<float> ages_;    ///< seconds, per drop
+  std::vector<char> expired_;  ///< per drop: switched off here, at the end of its life
+  int caught_ = 0;
+  double carry_ = 0;  ///< drops owed by the rate, below one
 };
 
 }  // namespace kavel
