@@ -212,7 +212,9 @@ TEST_F(ParticlesBehaviourTest, CanonLandsAtLaunchHeightAndDeactivatesItself) {
       EXPECT_FALSE(o->ActiveSelf());
       app->Frame(1.0 / fps);
       EXPECT_EQ(static_cast<bool>(copy), !destroy);
-      if (!destroy) EXPECT_NEAR(copy->transform().position().x, 1 - 2 * 0.8f, 0.1f);
+      if (!destroy) {
+        EXPECT_NEAR(copy->transform().position().x, 1 - 2 * 0.8f, 0.1f);
+      }
     }
   }
 }
