@@ -259,6 +259,16 @@ TEST_F(ParticlesBehaviourTest, RingsComeEverySkyDelayEachBehindTheLast) {
   t->SetEnabled(false);
   Run(10, 30);
   EXPECT_TRUE(o->Children().empty()) << "no new rings, and the old ones destroy themselves";
+
+  // The stars slow from their present speed to a tenth over starsSlowDuration.
+  auto* stars = holder->AddComponent<ParticleSystem>();
+  stars->simulationSpeed = 2;
+  t->SlowDownParticleSystem(stars);
+  Run(1, 30);
+  EXPECT_GT(stars->simulationSpeed, 0.1f);
+  EXPECT_LT(stars->simulationSpeed, 2.f);
+  Run(1.1, 30);
+  EXPECT_FLOAT_EQ(stars->simulationSpeed, 0.1f);
 }
 
 TEST_F(ParticlesBehaviourTest, RateFollowsTheClampedPercentage) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/offscreen.h"
 
 #include "engine/camera/camera.h"
@@ -8,6 +10,7 @@
 #include "engine/particles/particle_collision.h"
 #include "engine/particles/particle_system.h"
 #include "engine/particles/rain.h"
+#include "engine/particles/water.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/events.h"
 #include "engine/platform/window.h"
@@ -383,6 +386,50 @@ TEST_F(ParticleTest, MovesMeetTheShapesOfCollidersWhereThePhysicsWorldHasThem) {
   ball->SetLayer(layer::kWater);
   snapshot.Gather({-20, -20}, {20, 20}, LayerMask::Of(layer::kDefault));
   EXPECT_FALSE(snapshot.Cast({3, 0}, {5, 0}));
+}
+
+TEST_F(ParticleTest, WaterPoursAtItsRateUpToItsLimitAndPoolsOnTheGround) {
+  for (int fps : {30, 120}) {
+    SCOPED_TRACE(fps);
+    Fresh();
+    Object* ground = Object::Create("Ground");  // a basin 2 wide with its floor at y = -2
+    ground->AddComponent<PolygonCollider2D>()->points = {{-3, -3}, {3, -3},  {3, 1},  {1, 1},
+                                                         {1, -2},  {-1, -2}, {-1, 1}, {-3, 1}};
+    Object* spout = Object::Create("Spout");
+    spout->transform().SetPosition(glm::vec3(0, 0.5f, 0));
+    auto* water = spout->AddComponent<WaterEffect2D>();
+    water->rate = 20;
+    water->maxParticles = 30;
+    water->width = 1;
+    Run(1, fps);
+    EXPECT_NEAR(water->liveCount(), 20, 1);
+    Run(2, fps);
+    EXPECT_EQ(water->liveCount(), 30) << "never more than the limit";
+    EXPECT_EQ(water->drops().size(), 30u);
+    float level = water->SurfaceHeight(-1, 1);
+    EXPECT_GT(level, -1.9f) << "drops stack up in the basin";
+    EXPECT_LT(level, -0.5f) << "and stay in it";
+    for (const Ref<Object>& d : water->drops()) {
+      EXPECT_EQ(d->Layer(), layer::kWater);
+      EXPECT_GE(d->transform().position().y, -2.f) << "none falls through the floor";
+    }
+    EXPECT_TRUE(std::isnan(water->SurfaceHeight(5, 6)));
+
+    // Drops switched off from outside are born again from the spout, and counted as caught; those
+    // that end their lives are not.
+    water->drops()[0]->SetActive(false);
+    water->drops()[1]->SetActive(false);
+    Run(0.2, fps);
+    EXPECT_EQ(water->liveCount(), 30);
+    EXPECT_EQ(water->caughtCount(), 2);
+    water->lifetime = 0.5f;
+    water->StopEmitting();
+    Run(1, fps);
+    EXPECT_EQ(water->liveCount(), 0);
+    water->StartEmitting();
+    Run(0.2, fps);
+    EXPECT_EQ(water->caughtCount(), 2);
+  }
 }
 
 TEST_F(ParticleTest, LiveParticlesCanBeReadAndWrittenAndTheSystemLeavesItsParent) {
