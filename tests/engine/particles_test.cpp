@@ -138,6 +138,7 @@ TEST_F(ParticleTest, StoppedFiresOnceAfterTheLastParticleDies) {
     }
     switch (c.action) {
       case ParticleStopAction::None:
+      case ParticleStopAction::Callback:
         EXPECT_TRUE(ps->isStopped());
         EXPECT_TRUE(owner->ActiveSelf());
         break;
