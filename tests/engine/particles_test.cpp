@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/offscreen.h"
 
 #include "engine/camera/camera.h"
 #include "engine/data/yaml.h"
+#include "engine/particles/force_field.h"
+#include "engine/particles/particle_collision.h"
 #include "engine/particles/particle_system.h"
+#include "engine/particles/rain.h"
+#include "engine/particles/water.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/events.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
@@ -131,6 +138,7 @@ TEST_F(ParticleTest, StoppedFiresOnceAfterTheLastParticleDies) {
     }
     switch (c.action) {
       case ParticleStopAction::None:
+      case ParticleStopAction::Callback:
         EXPECT_TRUE(ps->isStopped());
         EXPECT_TRUE(owner->ActiveSelf());
         break;
@@ -261,6 +269,215 @@ class ParticleOffscreenTest : public OffscreenTest {
     return ps;
   }
 };
+
+TEST_F(ParticleTest, ForceFieldsPullOnlyTheSystemsThatFeelThemWithinRange) {
+  for (int fps : {30, 120}) {
+    SCOPED_TRACE(fps);
+    Fresh();
+    Object* fieldAt = Object::Create("Wind");
+    auto* field = fieldAt->AddComponent<ParticleForceField>();
+    field->direction = {1, 0, 0};
+    field->strength = 2;
+    field->range = 5;
+    ParticleSystem* feels = Make("Feels");
+    feels->simulationSpace = ParticleSpace::World;
+    feels->startSpeed = 0;
+    feels->externalForces = 1;
+    ParticleSystem* deaf = Make("Deaf");
+    deaf->startSpeed = 0;
+    ParticleSystem* far = Make("Far");
+    far->startSpeed = 0;
+    far->externalForces = 1;
+    far->transform().SetPosition(glm::vec3(10, 0, 0));
+    for (ParticleSystem* ps : {feels, deaf, far}) {
+      ps->shape = ParticleShape::Point;
+      ps->Emit(1);
+    }
+    Run(1, fps);
+    // Half of 2 units/s^2 over one second squared, whatever the frame rate.
+    EXPECT_NEAR(feels->particles()[0].position.x - feels->transform().position().x, 1.f, 1e-3);
+    EXPECT_NEAR(deaf->particles()[0].position.x, 0.f, 1e-6);
+    EXPECT_NEAR(far->particles()[0].position.x, 0.f, 1e-6);
+    field->SetEnabled(false);
+    glm::vec3 v = feels->particles()[0].velocity;
+    Run(0.5, fps);
+    EXPECT_EQ(feels->particles()[0].velocity, v) << "a disabled field pulls nothing";
+  }
+}
+
+TEST_F(ParticleTest, CollidingParticlesDieOrBounceOnCollidersAtAnyFrameRate) {
+  struct Case {
+    float lifetimeLoss, bounce;
+    bool survives;
+  } cases[] = {{1, 0, false}, {0, 0.5f, true}};
+  for (const Case& c : cases) {
+    for (int fps : {30, 120}) {
+      SCOPED_TRACE(::testing::Message() << c.lifetimeLoss << " at " << fps);
+      Fresh();
+      Object* floor = Object::Create("Floor");
+      floor->transform().SetPosition(glm::vec3(0, -2, 0));
+      floor->AddComponent<BoxCollider2D>()->size = {10, 0.2f};  // thin: a fast drop would pass it by a step
+      ParticleSystem* ps = Make("Rain");
+      ps->simulationSpace = ParticleSpace::World;
+      ps->shape = ParticleShape::Point;
+      ps->startSpeed = 0;
+      ps->gravityModifier = 3;
+      ps->collision = true;
+      ps->lifetimeLoss = c.lifetimeLoss;
+      ps->bounce = c.bounce;
+      std::vector<glm::vec3> hits;
+      ps->collided.AddListener(ps, [&](glm::vec3 at) { hits.push_back(at); });
+      ps->Emit(1);
+      Run(1, fps);
+      // Dying, it hits once; bouncing with half its speed, a few times over the second.
+      ASSERT_EQ(hits.size() == 1, !c.survives) << hits.size();
+      EXPECT_NEAR(hits[0].y, -1.9f, 1e-3);
+      ASSERT_EQ(ps->particleCount(), c.survives ? 1 : 0);
+      if (c.survives) {
+        EXPECT_GE(ps->particles()[0].position.y, -1.9f) << "it never sinks through";
+      }
+    }
+  }
+}
+
+TEST_F(ParticleTest, MovesMeetTheShapesOfCollidersWhereThePhysicsWorldHasThem) {
+  Object* box = Object::Create("Box");  // a unit box, scaled to 2 x 1 and turned a quarter: 1 wide, 2 high
+  box->transform().SetPosition(glm::vec3(0, 0, 0));
+  box->transform().SetLocalScale(glm::vec3(2, 1, 1));
+  box->transform().SetLocalEulerAngles({0, 0, 90});
+  box->AddComponent<BoxCollider2D>();
+  Object* ball = Object::Create("Ball");
+  ball->transform().SetPosition(glm::vec3(5, 0, 0));
+  ball->transform().SetLocalScale(glm::vec3(2));
+  ball->AddComponent<CircleCollider2D>()->radius = 0.5f;  // 1 across the world, scaled
+  Object* line = Object::Create("Line");
+  line->transform().SetPosition(glm::vec3(10, 0, 0));
+  line->AddComponent<EdgeCollider2D>()->points = {{0, -1}, {0, 1}};
+  particles::ColliderSnapshot snapshot;
+  snapshot.Gather({-20, -20}, {20, 20}, LayerMask::Everything());
+  struct Case {
+    const char* what;
+    glm::vec2 a, b;
+    bool hits;
+    glm::vec2 point, normal;
+  } cases[] = {
+      {"box from the left", {-3, 0.5f}, {3, 0.5f}, true, {-0.5f, 0.5f}, {-1, 0}},
+      {"box from above", {0.2f, 4}, {0.2f, 0}, true, {0.2f, 1}, {0, 1}},
+      {"box passed by", {-3, 1.5f}, {3, 1.5f}, false, {}, {}},
+      {"inside the box", {0, 0}, {0.2f, 0}, false, {}, {}},
+      {"short of the box", {-3, 0}, {-0.6f, 0}, false, {}, {}},
+      {"ball from the left", {3, 0}, {5, 0}, true, {4, 0}, {-1, 0}},
+      {"ball from below", {5, -3}, {5, 0}, true, {5, -1}, {0, -1}},
+      {"edge from the right", {12, 0.5f}, {9, 0.5f}, true, {10, 0.5f}, {1, 0}},
+      {"edge from the left", {9, 0}, {11, 0}, true, {10, 0}, {-1, 0}},
+      {"over the edge", {9, 1.5f}, {11, 1.5f}, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    particles::SegmentHit hit = snapshot.Cast(c.a, c.b);
+    ASSERT_EQ(static_cast<bool>(hit), c.hits);
+    if (!c.hits) continue;
+    EXPECT_NEAR(glm::distance(hit.point, c.point), 0, 1e-4);
+    EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0, 1e-4);
+  }
+  // Only what the mask and the box let through.
+  snapshot.Gather({4, -1}, {6, 1}, LayerMask::Everything());
+  EXPECT_FALSE(snapshot.Cast({-3, 0.5f}, {3, 0.5f}));
+  EXPECT_TRUE(snapshot.Cast({3, 0}, {5, 0}));
+  ball->SetLayer(layer::kWater);
+  snapshot.Gather({-20, -20}, {20, 20}, LayerMask::Of(layer::kDefault));
+  EXPECT_FALSE(snapshot.Cast({3, 0}, {5, 0}));
+}
+
+TEST_F(ParticleTest, WaterPoursAtItsRateUpToItsLimitAndPoolsOnTheGround) {
+  for (int fps : {30, 120}) {
+    SCOPED_TRACE(fps);
+    Fresh();
+    Object* ground = Object::Create("Ground");  // a basin 2 wide with its floor at y = -2
+    ground->AddComponent<PolygonCollider2D>()->points = {{-3, -3}, {3, -3},  {3, 1},  {1, 1},
+                                                         {1, -2},  {-1, -2}, {-1, 1}, {-3, 1}};
+    Object* spout = Object::Create("Spout");
+    spout->transform().SetPosition(glm::vec3(0, 0.5f, 0));
+    auto* water = spout->AddComponent<WaterEffect2D>();
+    water->rate = 20;
+    water->maxParticles = 30;
+    water->width = 1;
+    Run(1, fps);
+    EXPECT_NEAR(water->liveCount(), 20, 1);
+    Run(2, fps);
+    EXPECT_EQ(water->liveCount(), 30) << "never more than the limit";
+    EXPECT_EQ(water->drops().size(), 30u);
+    float level = water->SurfaceHeight(-1, 1);
+    EXPECT_GT(level, -1.9f) << "drops stack up in the basin";
+    EXPECT_LT(level, -0.5f) << "and stay in it";
+    for (const Ref<Object>& d : water->drops()) {
+      EXPECT_EQ(d->Layer(), layer::kWater);
+      EXPECT_GE(d->transform().position().y, -2.f) << "none falls through the floor";
+    }
+    EXPECT_TRUE(std::isnan(water->SurfaceHeight(5, 6)));
+
+    // Drops switched off from outside are born again from the spout, and counted as caught; those
+    // that end their lives are not.
+    water->drops()[0]->SetActive(false);
+    water->drops()[1]->SetActive(false);
+    Run(0.2, fps);
+    EXPECT_EQ(water->liveCount(), 30);
+    EXPECT_EQ(water->caughtCount(), 2);
+    water->lifetime = 0.5f;
+    water->StopEmitting();
+    Run(1, fps);
+    EXPECT_EQ(water->liveCount(), 0);
+    water->StartEmitting();
+    Run(0.2, fps);
+    EXPECT_EQ(water->caughtCount(), 2);
+  }
+}
+
+TEST_F(ParticleTest, LiveParticlesCanBeReadAndWrittenAndTheSystemLeavesItsParent) {
+  Object* parent = Object::Create("Parent");
+  parent->transform().SetPosition(glm::vec3(2, 3, 0));
+  ParticleSystem* ps = Make("Sparks", parent);
+  ps->startSpeed = 0;
+  ps->maxParticles = 3;
+  ps->Emit(2);
+  std::vector<Particle> buffer(5);
+  ASSERT_EQ(ps->GetParticles(buffer), 2);
+  buffer[0].position = {1, 1, 0};
+  buffer[1].age = buffer[1].lifetime;
+  ps->SetParticles(buffer);  // five given, three kept
+  EXPECT_EQ(ps->particleCount(), 3);
+  app->Frame(0.01);
+  EXPECT_EQ(ps->particleCount(), 2) << "the one given its whole life dies";
+  EXPECT_NEAR(ps->particles()[0].position.x, 1, 1e-6);
+  glm::vec3 seen = ps->WorldPosition(ps->particles()[0]);
+
+  ps->DetachFromParent();
+  EXPECT_EQ(ps->object().Parent(), nullptr);
+  EXPECT_EQ(ps->transform().position(), glm::vec3(2, 3, 0));
+  EXPECT_NEAR(glm::distance(ps->WorldPosition(ps->particles()[0]), seen), 0, 1e-5);
+  Object::DestroyImmediate(parent);
+  EXPECT_EQ(ps->particleCount(), 2) << "it lives on without its old parent";
+}
+
+TEST_F(ParticleTest, RainMakesItsRateAtAnyFrameRateAndStopsBirthsAtZero) {
+  for (int fps : {30, 120}) {
+    SCOPED_TRACE(fps);
+    Fresh();
+    ParticleSystem* ps = Make("Rain");
+    ps->startLifetime = 100;
+    auto* rain = ps->object().AddComponent<RainEffect>();
+    rain->maxRate = 400;
+    rain->SetIntensity(0.5f);
+    ps->Play();
+    Run(2, fps);
+    EXPECT_NEAR(ps->particleCount(), 200, 1) << "a quarter of the rate at half the intensity";
+    rain->intensity = 0;
+    Run(1, fps);
+    EXPECT_NEAR(ps->particleCount(), 200, 1);
+    rain->intensity = 3;  // clamped
+    EXPECT_EQ(rain->Rate(), 400.f);
+  }
+}
 
 TEST_F(ParticleOffscreenTest, ParticlesDrawAsOneBatchInTheWorldAndInsideACanvas) {
   ParticleSystem* red = Dots("Red", {1, 0, 0, 1}, 3);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "engine/particles/force_field.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/app.h"
 #include "engine/scene/app_static.h"
@@ -21,6 +23,8 @@ AppStatic<std::vector<ParticleSystem*>> g_systems;
 constexpr double kShortestCycle = 0.01;
 /// Pixels across the default dot.
 constexpr int kDotPixels = 64;
+/// World units a bounced particle is set off the surface, so that its next move does not start inside.
+constexpr float kBounceLift = 1e-3f;
 
 glm::vec2 Direction(float degrees) {
   float r = glm::radians(degrees);
@@ -93,6 +97,17 @@ void ParticleSystem::StopAndClear() {
 
 void ParticleSystem::Emit(int count) { EmitAt(count, 0); }
 
+void ParticleSystem::EmitAtPosition(glm::vec3 worldPoint) {
+  emitOrigin_ = &worldPoint;
+  try {
+    EmitAt(pointEmitCount, 0);
+  } catch (...) {
+    emitOrigin_ = nullptr;
+    throw;
+  }
+  emitOrigin_ = nullptr;
+}
+
 void ParticleSystem::Simulate(float seconds) {
   if (seconds > 0) Step(seconds * std::max(simulationSpeed, 0.f));
 }
@@ -101,10 +116,74 @@ glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
   return simulationSpace == ParticleSpace::Local ? transform().TransformPoint(p.position) : p.position;
 }
 
-glm::vec3 ParticleSystem::Gravity() const {
+int ParticleSystem::GetParticles(std::span<Particle> out) const {
+  size_t n = std::min(out.size(), particles_.size());
+  std::copy_n(particles_.begin(), n, out.begin());
+  return static_cast<int>(n);
+}
+
+void ParticleSystem::SetParticles(std::span<const Particle> in) {
+  size_t n = std::min(in.size(), static_cast<size_t>(std::max(maxParticles, 0)));
+  particles_.assign(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void ParticleSystem::DetachFromParent() {
+  if (object().Parent()) object().SetParent(nullptr, true);
+}
+
+glm::vec3 ParticleSystem::Gravity() const { return Acceleration(); }
+
+glm::vec3 ParticleSystem::Acceleration() const {
   glm::vec3 g(physics::Gravity() * gravityModifier, 0);
+  if (externalForces != 0) g += particles::ForceFieldsAt(transform().position()) * externalForces;
   if (simulationSpace == ParticleSpace::Local) g = glm::inverse(transform().rotation()) * g;
   return g;
+}
+
+void ParticleSystem::GatherColliders(float dt, const glm::vec3& acceleration) {
+  // Every move of this step lies in the box of the particles now and a step on, plus what the pull adds.
+  glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (const Particle& p : particles_) {
+    glm::vec3 now = p.position, next = p.position + p.velocity * dt;
+    if (simulationSpace == ParticleSpace::Local) {
+      now = transform().TransformPoint(now);
+      next = transform().TransformPoint(next);
+    }
+    lo = glm::min(lo, glm::min(glm::vec2(now), glm::vec2(next)));
+    hi = glm::max(hi, glm::max(glm::vec2(now), glm::vec2(next)));
+  }
+  glm::vec2 margin(0.5f * glm::length(acceleration) * dt * dt + 0.01f);
+  colliders_.Gather(lo - margin, hi + margin, collidesWith);
+}
+
+bool ParticleSystem::Collide(Particle& p, const glm::vec3& from, float dt) {
+  if (colliders_.Empty()) return true;
+  bool local = simulationSpace == ParticleSpace::Local;
+  glm::vec3 a = local ? transform().TransformPoint(from) : from;
+  glm::vec3 b = WorldPosition(p);
+  glm::vec2 move(b - a);
+  float length = glm::length(move);
+  if (length <= 0) return true;
+  particles::SegmentHit hit = colliders_.Cast(glm::vec2(a), glm::vec2(b));
+  if (!hit) return true;
+  hits_.push_back(glm::vec3(hit.point, b.z));
+  p.age += std::clamp(lifetimeLoss, 0.f, 1.f) * p.lifetime;
+  if (p.age >= p.lifetime) return false;
+  // Reflect the world velocity about the surface and keep `bounce` of it; stand on the surface.
+  glm::vec3 v = local ? transform().TransformDirection(p.velocity) : p.velocity;
+  glm::vec2 n = hit.normal;
+  glm::vec2 v2(v);
+  v2 = (v2 - 2.f * glm::dot(v2, n) * n) * std::clamp(bounce, 0.f, 1.f);
+  glm::vec3 at(hit.point + n * kBounceLift, b.z);
+  v = glm::vec3(v2, v.z);
+  if (local) {
+    at = transform().InverseTransformPoint(at);
+    v = glm::inverse(transform().rotation()) * v;
+  }
+  p.position = at;
+  p.velocity = v;
+  (void)dt;
+  return true;
 }
 
 // ---- Simulation ----
@@ -157,7 +236,15 @@ void ParticleSystem::Spawn(float age, const glm::vec3& gravity) {
   };
   at = rotate(at) + shapeOffset;
   dir = rotate(dir);
-  if (simulationSpace == ParticleSpace::World) {
+  if (emitOrigin_) {
+    // Around a world point: the shape turns with the object but stands at the point.
+    at = *emitOrigin_ + transform().rotation() * at;
+    dir = transform().rotation() * dir;
+    if (simulationSpace == ParticleSpace::Local) {
+      at = transform().InverseTransformPoint(at);
+      dir = glm::inverse(transform().rotation()) * dir;
+    }
+  } else if (simulationSpace == ParticleSpace::World) {
     at = transform().TransformPoint(at);
     dir = transform().rotation() * dir;
   }
@@ -178,12 +265,21 @@ void ParticleSystem::EmitAt(int count, float age) {
 
 void ParticleSystem::Step(float dt) {
   glm::vec3 g = Gravity();
+  hits_.clear();
+  if (collision && !particles_.empty()) GatherColliders(dt, g);
   std::erase_if(particles_, [&](Particle& p) {
     p.age += dt;
     if (p.age >= p.lifetime) return true;
+    glm::vec3 from = p.position;
     Advance(p, dt, g);
-    return false;
+    return collision && !Collide(p, from, dt);
   });
+  // Told after the walk: a listener may emit into this very system.
+  if (!hits_.empty()) {
+    std::vector<glm::vec3> hits = std::move(hits_);
+    hits_.clear();
+    for (const glm::vec3& at : hits) collided(at);
+  }
 
   const double cycle = std::max<double>(duration, kShortestCycle);
   double remaining = dt;
@@ -239,6 +335,22 @@ void ParticleSystem::FinishIfStopped() {
     case ParticleStopAction::Destroy:
       Object::Destroy(&object());
       break;
+    case ParticleStopAction::Callback: {
+      // A listener may add or remove components: call those of the moment, while they live.
+      std::vector<Ref<Component>> listeners;
+      for (Component* c : object().Components())
+        if (dynamic_cast<ParticleStoppedListener*>(c)) listeners.emplace_back(c);
+      for (Ref<Component>& ref : listeners) {
+        Component* c = ref.get();
+        if (!c) continue;
+        try {
+          dynamic_cast<ParticleStoppedListener*>(c)->OnParticleSystemStopped();
+        } catch (const std::exception& e) {
+          log::Error("{}: {}", c->Path(), e.what());
+        }
+      }
+      break;
+    }
   }
 }
 
@@ -282,6 +394,15 @@ void ParticleSystem::BuildQuads(const glm::mat4& toOut, std::vector<Vertex>& ver
     uint32_t base = static_cast<uint32_t>(vertices.size());
     glm::vec2 half(p.size * 0.5f, p.size * 0.5f * aspect);
     glm::vec2 turn = Direction(p.rotation);
+    if (renderMode == ParticleRenderMode::Stretched) {
+      // Long along the motion, the sprite's top trailing: a drop's head leads and its tail follows.
+      float speed = glm::length(glm::vec2(p.velocity));
+      if (speed > 0) {
+        glm::vec2 back = -glm::vec2(p.velocity) / speed;
+        half.y = 0.5f * (p.size * lengthScale + speed * velocityScale);
+        turn = {back.y, -back.x};  // turns the quad's +y onto `back`
+      }
+    }
     for (int c = 0; c < 4; ++c) {
       glm::vec2 k = corner[c] * half;
       glm::vec3 at = p.position + glm::vec3(turn.x * k.x - turn.y * k.y, turn.y * k.x + turn.x * k.y, 0);
@@ -358,6 +479,7 @@ KAVEL_COMPONENT(ParticleSystem) {
   FIELD(simulationSpace);
   FIELD(simulationSpeed);
   FIELD(maxParticles);
+  FIELD(pointEmitCount);
   FIELD(stopAction);
   FIELD(rateOverTime);
   FIELD(bursts);
@@ -369,15 +491,26 @@ KAVEL_COMPONENT(ParticleSystem) {
   FIELD(boxSize);
   FIELD(shapeOffset);
   FIELD(shapeRotation);
+  FIELD(externalForces);
+  FIELD(collision);
+  FIELD(collidesWith);
+  FIELD(bounce);
+  FIELD(lifetimeLoss);
+  FIELD(collided);
   FIELD(colorOverLifetime);
   FIELD(sizeOverLifetime);
   FIELD(sprite);
+  FIELD(renderMode);
+  FIELD(lengthScale);
+  FIELD(velocityScale);
   FIELD(stopped);
   OPERATION(Play);
   OPERATION(Stop);
   OPERATION(Clear);
   OPERATION(StopAndClear);
   OPERATION(Emit);
+  OPERATION(DetachFromParent);
+  OPERATION(EmitAtPosition);
 }
 
 }  // namespace kavel

@@ -16,7 +16,8 @@
 //     sprite: art/garden/petal
 //
 // Simulation runs once a frame, after the components' updates, so late updates read this frame's
-// particles. Force fields are not supported yet.
+// particles. Systems with `externalForces` feel the force fields (force_field.h) that reach them; systems
+// with `collision` die or bounce on the two-dimensional colliders of `collidesWith`.
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -26,6 +27,8 @@
 
 #include "engine/data/curve.h"
 #include "engine/data/gradient.h"
+#include "engine/particles/particle_collision.h"
+#include "engine/physics/layers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/event_list.h"
@@ -85,7 +88,11 @@ KAVEL_ENUM(ParticleShape, Point, Circle, Box, Cone, Edge);
 /// Local: particles move with the system's object. World: once born they stay where the world puts them.
 KAVEL_ENUM(ParticleSpace, Local, World);
 /// What happens once the system has stopped and its last particle is gone (after `stopped` fires).
-KAVEL_ENUM(ParticleStopAction, None, Disable, Destroy);
+/// Callback tells the components of its object that listen (ParticleStoppedListener).
+KAVEL_ENUM(ParticleStopAction, None, Disable, Destroy, Callback);
+/// Billboard: square quads (the sprite's shape). Stretched: quads drawn long along the particle's motion,
+/// for rain and sparks.
+KAVEL_ENUM(ParticleRenderMode, Billboard, Stretched);
 
 /// A number of particles emitted at once, at a time of the cycle, repeated `cycles` times `interval`
 /// seconds apart (a `cycles` of 0 repeats for as long as the system emits).
@@ -113,6 +120,14 @@ struct Particle {
   float normalizedAge() const { return lifetime > 0 ? age / lifetime : 1.f; }
 };
 
+/// Implemented by components that hear when the particle system on their object has stopped. Only systems
+/// whose stop action is Callback tell them, after `stopped` fires.
+class ParticleStoppedListener {
+ public:
+  virtual ~ParticleStoppedListener() = default;
+  virtual void OnParticleSystemStopped() = 0;
+};
+
 class ParticleSystem : public Renderer, public ui::Graphic {
  public:
   // Main.
@@ -128,6 +143,7 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   ParticleSpace simulationSpace = ParticleSpace::Local;
   float simulationSpeed = 1;  ///< times the game's time, 0 or more
   int maxParticles = 1000;    ///< births beyond this many live particles are skipped
+  int pointEmitCount = 3;     ///< particles that each EmitAtPosition makes
   ParticleStopAction stopAction = ParticleStopAction::None;
 
   // Emission.
@@ -144,12 +160,26 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   glm::vec3 shapeOffset{0};    ///< units from the object
   float shapeRotation = 0;     ///< degrees about z
 
+  // External forces.
+  float externalForces = 0;  ///< times the force fields' pull; 0 feels none
+
+  // Collision with two-dimensional colliders, tested along each particle's path in the x-y plane.
+  bool collision = false;
+  LayerMask collidesWith = LayerMask::DefaultRaycastLayers();
+  float bounce = 0;        ///< 0..1: the share of speed across the surface kept, reflected
+  float lifetimeLoss = 1;  ///< 0..1: the share of its lifetime a particle loses at each hit; 1 kills it
+  /// Tells of each hit (world point), before the particle dies or bounces. A splash emits from here.
+  EventList<glm::vec3> collided;
+
   // Over lifetime.
   Gradient colorOverLifetime;       ///< over the particle's life, 0..1; no keys: white
   AnimationCurve sizeOverLifetime;  ///< times the start size over the life, 0..1; no keys: 1
 
   // Drawing (sorting layer and order are the Renderer's).
   std::shared_ptr<render::Sprite> sprite;  ///< null: a soft round dot
+  ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+  float lengthScale = 2;      ///< Stretched: the quad's length in sizes
+  float velocityScale = 0.f;  ///< Stretched: seconds of motion added to the length (units per unit/s)
 
   /// Fired once the system has stopped and its last particle is gone: once per play.
   EventList<> stopped;
@@ -164,6 +194,9 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   void StopAndClear();
   /// Emits `count` particles now, playing or not.
   void Emit(int count);
+  /// Emits `pointEmitCount` particles now with the shape moved to a world point (the object's rotation
+  /// kept): a splash where a drop of another system hit, bound to its `collided`.
+  void EmitAtPosition(glm::vec3 worldPoint);
   /// Runs the simulation forward by `seconds` of system time (before the simulation speed) now.
   void Simulate(float seconds);
 
@@ -179,6 +212,14 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   std::span<const Particle> particles() const { return particles_; }
   /// A particle's position in the world, whatever the simulation space.
   glm::vec3 WorldPosition(const Particle& p) const;
+  /// Copies up to out.size() live particles into `out`; returns how many it copied.
+  int GetParticles(std::span<Particle> out) const;
+  /// Makes `in` the live particles (beyond `maxParticles` they are dropped). A particle given an age at or
+  /// past its lifetime dies at the next simulation.
+  void SetParticles(std::span<const Particle> in);
+  /// Moves the system's object to the root of its scene where it stands, so that it lives on when its
+  /// former parent goes (live particles stay where they are). Nothing for a root object.
+  void DetachFromParent();
 
   // Drawing.
   void AppendGeometry(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) const override;
@@ -201,6 +242,11 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   void Step(float dt);
   void EmitAt(int count, float age);
   void Advance(Particle& p, float dt, const glm::vec3& gravity) const;
+  /// The pull on this system's particles in its simulation space: gravity and the force fields.
+  glm::vec3 Acceleration() const;
+  /// Tests the moves of this step against the colliders; false when the particle dies of its hit.
+  bool Collide(Particle& p, const glm::vec3& from, float dt);
+  void GatherColliders(float dt, const glm::vec3& acceleration);
   void FinishIfStopped();
   void Spawn(float age, const glm::vec3& gravity);
   glm::vec3 Gravity() const;
@@ -212,7 +258,11 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   double rateCarry_ = 0;  ///< particles owed by the rate, below one
   bool playing_ = false;  ///< played and not yet stopped: `stopped` is due once emission and particles end
   bool emitting_ = false;
-  std::vector<int> burstsDone_;  ///< per burst, the repeats made this cycle
+  std::vector<int> burstsDone_;            ///< per burst, the repeats made this cycle
+  const glm::vec3* emitOrigin_ = nullptr;  ///< during EmitAtPosition: the world point births are around
+  std::vector<glm::vec3> hits_;
+  particles::ColliderSnapshot colliders_;  ///< what this step's moves may hit  ///< world points hit in this
+                                           ///< step, told once the step is done
   ui::MeshData canvasMesh_;
   unsigned meshVersion_ = 0;
 };
