@@ -14,6 +14,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/sprite_shape_renderer.h"
 #include "engine/scene/app.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 
 namespace kavel {
 namespace {
@@ -248,6 +251,42 @@ TEST(MaterialsBlockTest, ColourSetterSetUpFindsTheSubtreesRenderersAndTheMateria
   ASSERT_EQ(setter->rendererList.size(), 2u);  // a was listed already; the inactive one is added
   EXPECT_EQ(setter->myRenderer, Ref<Renderer>(a));
   EXPECT_EQ(setter->myColor, Color(0, 1, 0, 1));
+}
+
+}  // namespace
+}  // namespace kavel
+
+namespace kavel {
+namespace {
+
+TEST(MaterialsImageTest, AFloatSetterOnACanvasImageChangesThatImagesMaterialOnly) {
+  App app;
+  auto shared = std::make_shared<Material>(render::Shader::Find("dissolve"));
+  Object* canvas = Object::Create("Canvas");
+  canvas->AddComponent<ui::Canvas>();
+  auto image = [&](const char* name) {
+    Object* o = Object::Create(name, canvas);
+    o->AddComponent<ui::RectTransform>();
+    auto* i = o->AddComponent<ui::Image>();
+    i->material = shared;
+    return i;
+  };
+  ui::Image* one = image("One");
+  ui::Image* other = image("Other");
+  auto* setter = one->object().AddComponent<MaterialFloatSetter>();
+  setter->valueName = "_DissolveAmount";
+  setter->uiImage = one;
+  setter->SetFloatValue(0.75f);
+  EXPECT_FLOAT_EQ(one->material->GetFloat("_DissolveAmount"), 0.75f);
+  EXPECT_NE(one->material, shared);
+  EXPECT_EQ(other->material, shared) << "the other image keeps the shared one, untouched";
+  EXPECT_FLOAT_EQ(shared->GetFloat("_DissolveAmount"), 0);
+  // Tweened and then destroyed, it puts back the image's value as it was before the tween.
+  setter->TweenFloatValue(0.25f);
+  for (int i = 0; i < 60; ++i) app.Frame(1.f / 60);
+  EXPECT_NEAR(one->material->GetFloat("_DissolveAmount"), 0.25f, 1e-4f);
+  Object::DestroyImmediate(setter);
+  EXPECT_FLOAT_EQ(one->material->GetFloat("_DissolveAmount"), 0.75f);
 }
 
 }  // namespace

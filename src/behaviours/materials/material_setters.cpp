@@ -15,13 +15,7 @@ std::shared_ptr<Material> Holder(Renderer& r, Material* m) {
 Material* MaterialFloatSetter::Chosen() {
   if (SpriteRenderer* r = spriteRenderer.get()) return r->material();
   if (SpriteShapeRenderer* s = splineShapeRenderer.get()) return s->GetMaterial(1);
-  if (uiImage) {
-    // Canvas images draw with the canvas's one material; there is none of theirs to change.
-    static bool told = false;
-    if (!told)
-      log::Warning("{}: a canvas image has no material of its own; set the material instead", Path());
-    told = true;
-  }
+  if (ui::Image* image = uiImage.get()) return image->OwnMaterial();
   return material.get();
 }
 
@@ -39,6 +33,7 @@ void MaterialFloatSetter::TweenFloatValue(float value) {
   std::shared_ptr<Material> keep = material.get() == m ? material : nullptr;
   if (SpriteRenderer* r = spriteRenderer.get(); r && !keep) keep = Holder(*r, m);
   if (SpriteShapeRenderer* s = splineShapeRenderer.get(); s && !keep) keep = s->edgeMaterial;
+  if (ui::Image* i = uiImage.get(); i && !keep && i->material.get() == m) keep = i->material;
   recordedIn_ = keep;
   std::string name = valueName;
   tween::To(
@@ -55,6 +50,7 @@ void MaterialFloatSetter::TweenTextureOffsetX(float value) {
   std::shared_ptr<Material> keep = material.get() == m ? material : nullptr;
   if (SpriteRenderer* r = spriteRenderer.get(); r && !keep) keep = Holder(*r, m);
   if (SpriteShapeRenderer* s = splineShapeRenderer.get(); s && !keep) keep = s->edgeMaterial;
+  if (ui::Image* i = uiImage.get(); i && !keep && i->material.get() == m) keep = i->material;
   if (!keep) return;
   const float y = keep->GetTextureOffset("_MainTex").y;
   tween::To(

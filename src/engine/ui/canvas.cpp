@@ -145,6 +145,7 @@ void DrawTree(CanvasDrawer& drawer, Object& o, int sortOrder, ClipState clip) {
     draw.id = c->Id();
     draw.mesh = mesh;
     draw.texture = g->Texture();
+    draw.material = g->DrawMaterial();
     draw.localToScreen = clip.screenTransform * o.transform().localToWorld();
     draw.clip = std::span<const HalfPlane>(clip.planes, static_cast<size_t>(clip.planeCount));
     draw.tint = tint;

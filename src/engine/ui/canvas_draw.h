@@ -18,9 +18,10 @@ struct CanvasDraw {
   ThingId id;       ///< the graphic's component, a stable key for cached buffers
   CanvasMesh mesh;  ///< canvas units, in the element's local space
   CanvasTexture texture;
-  glm::mat4 localToScreen;  ///< element space to screen pixels, clip regions' transforms included
-  std::span<const HalfPlane> clip;  ///< screen-pixel cuts of clip regions above it; valid during the call
-  Color tint{1};            ///< multiply with each vertex colour: the graphic's tint and the groups' alpha
+  std::shared_ptr<Material> material;  ///< null: the canvas's own
+  glm::mat4 localToScreen;             ///< element space to screen pixels, clip regions' transforms included
+  std::span<const HalfPlane> clip;     ///< screen-pixel cuts of clip regions above it; valid during the call
+  Color tint{1};  ///< multiply with each vertex colour: the graphic's tint and the groups' alpha
   int canvasSortOrder = 0;
   unsigned meshVersion = 0;
 };

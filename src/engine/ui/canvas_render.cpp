@@ -31,6 +31,7 @@ class ToRenderer final : public CanvasDrawer {
       // Not found: drawn untextured, a plain rectangle of the image's colour (FindSprite warned).
       if (auto sprite = FindSprite(d.texture.sprite)) r.texture = sprite->texture;
     }
+    if (d.material) r.material = d.material;
     render::Renderers().Submit(std::move(r));
   }
 

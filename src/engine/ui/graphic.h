@@ -16,6 +16,9 @@ class GlyphAtlas;
 namespace kavel::render {
 class Texture;
 }
+namespace kavel {
+class Material;
+}
 
 namespace kavel::ui {
 
@@ -49,6 +52,8 @@ class Graphic {
   virtual CanvasMesh Mesh() = 0;
   virtual CanvasTexture Texture() = 0;
   virtual unsigned MeshVersion() const = 0;
+  /// The material it is drawn with; null: the canvas's own (sprites, or text's distance fields).
+  virtual std::shared_ptr<Material> DrawMaterial() const { return nullptr; }
 
   /// A colour multiplied over the mesh's vertex colours when drawn: buttons fade it between states.
   Color tint{1};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/data/assets.h"
+#include "engine/render/material.h"
 #include "engine/scene/app_static.h"
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
@@ -169,6 +170,14 @@ CanvasMesh Image::Mesh() {
   return {&mesh_.vertices, &mesh_.indices};
 }
 
+Material* Image::OwnMaterial() {
+  if (!ownMaterial_) {
+    material = std::make_shared<Material>(material ? *material : *render::DefaultMaterial());
+    ownMaterial_ = true;
+  }
+  return material.get();
+}
+
 KAVEL_COMPONENT(Image) {
   FIELD(sprite);
   FIELD(color);
@@ -180,6 +189,7 @@ KAVEL_COMPONENT(Image) {
   FIELD(fillClockwise);
   FIELD(fillCenter);
   FIELD(pixelsPerUnitMultiplier);
+  FIELD(material);
 }
 
 }  // namespace kavel::ui

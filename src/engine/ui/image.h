@@ -51,8 +51,16 @@ class Image : public Component, public Graphic {
   bool fillClockwise = true;
   bool fillCenter = true;             ///< sliced: draw the middle patch
   float pixelsPerUnitMultiplier = 1;  ///< sliced: sprite pixels per canvas unit of border
+  /// Drawn with this material (its shader and properties, the sprite as "_MainTex"); null: as sprites are.
+  /// Stage data names it by its shader ("shaders/fill"); many images may share it.
+  std::shared_ptr<Material> material;
+
+  /// This image's own material, for changing it here only: made on first use as a copy of `material`
+  /// (or of the default sprite material), which it then replaces.
+  Material* OwnMaterial();
 
   Component& AsComponent() override { return *this; }
+  std::shared_ptr<Material> DrawMaterial() const override { return material; }
   bool IsRaycastTarget() const override { return raycastTarget; }
   CanvasMesh Mesh() override;
   CanvasTexture Texture() override { return {sprite, nullptr}; }
@@ -74,6 +82,7 @@ class Image : public Component, public Graphic {
   Built Snapshot();
   MeshData mesh_;
   std::optional<Built> built_;
+  bool ownMaterial_ = false;
   unsigned version_ = 0;
 };
 
