@@ -348,6 +348,29 @@ struct RecordingDrawer : CanvasDrawer {
   }
 };
 
+TEST_F(UiTest, AutoSizedTextShrinksUntilItFitsItsRectangle) {
+  Image* panel = AddImage("Panel", canvasObject, {960, 540}, {300, 90});
+  Object* label = Object::Create("Line", &panel->object());
+  label->AddComponent<RectTransform>()->Stretch();
+  auto* line = label->AddComponent<Text>();
+  line->text = "One night God took Abram outside. Look up, and count the stars, if you can.";
+  line->fontSize = 30;
+  app.Frame(0.016);
+  float tall = line->Layout().bounds.size().y;
+  float lineAt30 = line->Layout().lineHeight;
+  ASSERT_GT(tall, 90) << "too long for the panel at its size";
+  line->autoSize = true;
+  float fitted = line->Layout().bounds.size().y;
+  EXPECT_LE(fitted, 90 + 1e-3);
+  EXPECT_GT(fitted, 90 * 0.6f) << "shrunk no more than it needs";
+  // It goes no smaller than its least size, even where that does not fit.
+  line->minFontSize = 26;
+  line->text += " And they were more than anyone could count, for ever and ever.";
+  const text::TextLayout& l = line->Layout();
+  EXPECT_GT(l.bounds.size().y, 90);
+  EXPECT_NEAR(l.lineHeight, lineAt30 * 26 / 30, 1e-3f);
+}
+
 TEST_F(UiTest, CanvasTextAndDrawingOrder) {
   Image* panel = AddImage("Panel", canvasObject, {960, 200}, {300, 200});
   Object* label = Object::Create("Line", &panel->object());

@@ -35,6 +35,20 @@ pref() {  # the preference's value as prefs.json has it
   sed -n "s/^ *\"$1\": *\(.*\),\{0,1\}$/\1/p" "$work/data/prefs.json" | sed 's/,$//'
 }
 
+# The panel lists the packed states sorted by name, one row each: where a state's row and the run button
+# show.
+states=$(cd "$(dirname "$kavel")/content/states" && ls -1 *.json | sed 's/\.json$//' | LC_ALL=C sort)
+row() {  # the y of a state's row
+  local i=0 name
+  for name in $states; do
+    [[ $name == "$1" ]] && { echo $((459 + 33 * i)); return; }
+    i=$((i + 1))
+  done
+  echo "no packed state $1" >&2
+  exit 1
+}
+run_y=$((459 + 33 * $(echo "$states" | wc -l) + 25))
+
 panel=430x500+10+10
 card=720x200+280+40
 # The title has loaded once its card is drawn and holds still (a loaded machine takes longer). The window
@@ -72,9 +86,9 @@ scale=$(pref EditorTimeScale)
 
 # Refresh lists the packed states; pick the garden walk's and run it.
 click 64 426
-click 86 459
+click 55 "$(row garden-walk)"
 [[ $(pref SELECTEDSTATE) == '"garden-walk"' ]] || fail "the garden walk's state was not selected ($(pref SELECTEDSTATE))"
-click 117 550  # below the two packed states, garden-walk and shore
+click 117 "$run_y"  # below the packed states
 xdotool key --window "$window" F1  # closes the panel
 sleep 2  # the bars blink and the meadow opens, quickly at this time scale
 shot "$panel" "$work/closed-again.png"
@@ -89,9 +103,9 @@ changed=$(differ "$work/title.png" "$work/meadow.png")
 # From within the story: the shore's state leaves the meadow for the lake shore.
 xdotool key --window "$window" F1
 sleep 0.5
-click 55 492
+click 55 "$(row shore)"
 [[ $(pref SELECTEDSTATE) == '"shore"' ]] || fail "the shore's state was not selected ($(pref SELECTEDSTATE))"
-click 117 550
+click 117 "$run_y"
 xdotool key --window "$window" F1
 sleep 2
 shot "$card" "$work/shore.png"

@@ -1,5 +1,7 @@
 #include "engine/text/text_base.h"
 
+#include <algorithm>
+
 #include "engine/text/font.h"
 
 namespace kavel::text {
@@ -37,8 +39,13 @@ bool TextBase::ForceMeshUpdate() {
   Font* f = ResolvedFont();
   LayoutSettings s = Settings();
   bool atlasGrew = f && layout_.atlasGeneration != f->atlas().generation();
-  if (!built_ || atlasGrew || f != builtFont_ || text != builtText_ || !SameShape(s, builtSettings_)) {
+  bool fitChanged = autoSize != builtAutoSize_ || (autoSize && minFontSize != builtMinFontSize_);
+  if (!built_ || atlasGrew || f != builtFont_ || text != builtText_ || !SameShape(s, builtSettings_) ||
+      fitChanged) {
     layout_ = LayoutText(f, text, s);
+    if (autoSize) FitToBox(f, s);
+    builtAutoSize_ = autoSize;
+    builtMinFontSize_ = minFontSize;
     built_ = true;
     builtText_ = text;
     builtFont_ = f;
@@ -55,6 +62,25 @@ bool TextBase::ForceMeshUpdate() {
     return true;
   }
   return false;
+}
+
+void TextBase::FitToBox(Font* f, const LayoutSettings& wanted) {
+  if (wanted.boxSize.y <= 0) return;
+  auto fits = [&](const TextLayout& l) {
+    glm::vec2 size = l.bounds.size();
+    return size.y <= wanted.boxSize.y + 1e-3f &&
+           (wanted.boxSize.x <= 0 || size.x <= wanted.boxSize.x + 1e-3f);
+  };
+  if (fits(layout_)) return;
+  // Tried from the wanted size down in steps of a twentieth, so that the size found is the largest that
+  // fits, to a twentieth.
+  float smallest = minFontSize > 0 ? std::min(minFontSize, wanted.fontSize) : wanted.fontSize * 0.5f;
+  LayoutSettings s = wanted;
+  for (int step = 1; step <= 20; ++step) {
+    s.fontSize = std::max(wanted.fontSize * (1 - step * 0.05f), smallest);
+    layout_ = LayoutText(f, text, s);
+    if (fits(layout_) || s.fontSize <= smallest) return;
+  }
 }
 
 void TextBase::RegenerateMesh() {
@@ -81,6 +107,8 @@ KAVEL_COMPONENT(TextBase) {
   FIELD(horizontalAlignment);
   FIELD(verticalAlignment);
   FIELD(lineSpacing);
+  FIELD(autoSize);
+  FIELD(minFontSize);
   OPERATION(SetText);
 }
 

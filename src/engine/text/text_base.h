@@ -22,6 +22,10 @@ class TextBase : public Component {
   HorizontalAlignment horizontalAlignment = HorizontalAlignment::Left;
   VerticalAlignment verticalAlignment = VerticalAlignment::Top;
   float lineSpacing = 1;  ///< times the font's line height
+  /// Shrinks the text, down to minFontSize, until its lines fit the box (canvas text: its rectangle), so
+  /// that a long line never runs out of its panel.
+  bool autoSize = false;
+  float minFontSize = 0;  ///< the smallest size autoSize goes to; 0: half of fontSize
 
   void SetText(std::string t) { text = std::move(t); }
   /// Brings the mesh up to date with the fields now; true when it had to be rebuilt or recoloured.
@@ -47,6 +51,8 @@ class TextBase : public Component {
   /// The box and wrapping; the rest of the settings come from the fields.
   virtual LayoutSettings Settings() = 0;
   LayoutSettings BaseSettings() const;
+  /// Lays the text out again, smaller, until it fits the box (autoSize).
+  void FitToBox(Font* f, const LayoutSettings& wanted);
   /// Called after each rebuild (canvas text uses it to mark itself changed).
   virtual void MeshRebuilt() {}
 
@@ -55,6 +61,8 @@ class TextBase : public Component {
   bool built_ = false;
   std::string builtText_, builtFontName_;
   LayoutSettings builtSettings_;
+  bool builtAutoSize_ = false;
+  float builtMinFontSize_ = 0;
   Font* builtFont_ = nullptr;
   std::shared_ptr<Font> fontHandle_;
   std::string resolvedName_;
