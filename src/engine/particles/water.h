@@ -1,6 +1,7 @@
 #pragma once
 // Two-dimensional water: drops that are small physical bodies, so that they fall, collide, pool in
-// hollows and fill them, drawn as one batch of overlapping blobs that read as a body of water.
+// hollows and fill them. The drops at rest are drawn as one body of water with a smooth surface; those
+// falling or splashing as blobs.
 //
 //   WaterEffect2D: {rate: 30, maxParticles: 300, width: 1.5, dropRadius: 0.12, sprite: art/rain/water_blob}
 //
@@ -44,6 +45,10 @@ class WaterEffect2D : public Renderer {
   /// lets heaps of drops slump level as water would. 0: none.
   float agitation = 0;
   float linearDamping = 0.2f;  ///< per second, 0 and up: calms the pool
+  /// Draws the drops at rest as one body of water with a smooth surface and a pale line along it; false
+  /// draws every drop as a blob.
+  bool surface = true;
+  float restingSpeed = 1.5f;  ///< world units per second: drops slower than this belong to the body
   int dropLayer = layer::kWater;
   Color color{0.36f, 0.58f, 0.78f, 0.85f};  ///< tints the blob; straight alpha
   std::shared_ptr<render::Sprite> sprite;   ///< null: a soft round dot
