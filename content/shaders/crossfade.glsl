@@ -1,14 +1,17 @@
-// Blends the sprite's picture into _SecondaryTex by _Lerp: 0 shows the picture, 1 the secondary one. The
-// two are read at the same texture coordinates, so give it pictures of one size and layout.
+// Blends the sprite's picture into _SecondaryTex by _Lerp: 0 shows the picture, 1 the secondary one.
+// _SecondaryTex_ST takes the picture's texture coordinates to the secondary's (scale xy, offset zw), so the
+// two may lie anywhere in their sheets; give it pictures of one size.
 #include sprite-base
 #property _SecondaryTex texture white
+#property _SecondaryTex_ST vector 1 1 0 0
 #property _Lerp float 0
 
 uniform sampler2D _SecondaryTex;
+uniform vec4 _SecondaryTex_ST;
 uniform float _Lerp;  // 0..1
 
 void main() {
   vec4 a = texture(_MainTex, v_uv);
-  vec4 b = texture(_SecondaryTex, v_uv);
+  vec4 b = texture(_SecondaryTex, v_uv * _SecondaryTex_ST.xy + _SecondaryTex_ST.zw);
   fragColor = mix(a, b, clamp(_Lerp, 0.0, 1.0)) * v_color * _Color;
 }

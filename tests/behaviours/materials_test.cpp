@@ -130,10 +130,13 @@ TEST_P(MaterialsTest, FloatSetterChoosesTheSpriteThenTheShapesEdgeThenTheMateria
 }
 
 TEST_P(MaterialsTest, CycleSpritesCrossFadesOneTransitionAtATime) {
+  // Three pictures of one sheet, 40 x 40 each: the first two side by side, the third above the first.
   std::vector<std::shared_ptr<Sprite>> sprites;
-  for (int i = 0; i < 3; ++i) {
+  auto sheet = render::Texture::Create(80, 80);
+  for (glm::vec4 rect : {glm::vec4(0, 0, 40, 40), glm::vec4(40, 0, 40, 40), glm::vec4(0, 40, 40, 40)}) {
     auto s = std::make_shared<Sprite>();
-    s->texture = render::Texture::Create(2, 2);
+    s->texture = sheet;
+    s->rect = rect;
     sprites.push_back(s);
   }
   Object* o = Object::Create("Cycle");
@@ -149,6 +152,8 @@ TEST_P(MaterialsTest, CycleSpritesCrossFadesOneTransitionAtATime) {
   EXPECT_EQ(cycle->targetSprite, 0);
   EXPECT_EQ(r->sprite, sprites[2]);
   EXPECT_EQ(r->material()->GetTexture("_SecondaryTex"), sprites[0]->texture);
+  // The third's texture coordinates are carried down half the sheet onto the first's.
+  EXPECT_EQ(r->material()->GetVector("_SecondaryTex_ST"), glm::vec4(1, 1, 0, -0.5f));
   EXPECT_TRUE(cycle->preventNextCycle);
   Run(0.5);
   const float blend = r->material()->GetFloat("_Lerp");

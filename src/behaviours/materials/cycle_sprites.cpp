@@ -8,6 +8,25 @@ namespace kavel {
 namespace {
 constexpr const char* kSecondary = "_SecondaryTex";
 constexpr const char* kLerp = "_Lerp";
+constexpr const char* kSecondaryPlace = "_SecondaryTex_ST";
+
+/// The sprite's rectangle in its texture, as texture coordinates: min corner, size.
+glm::vec4 UvRect(const Sprite& s) {
+  if (!s.texture || s.texture->width() <= 0 || s.texture->height() <= 0) return {0, 0, 1, 1};
+  glm::vec2 size(s.texture->width(), s.texture->height());
+  if (s.rect.z <= 0 || s.rect.w <= 0) return {0, 0, 1, 1};
+  return {s.rect.x / size.x, s.rect.y / size.y, s.rect.z / size.x, s.rect.w / size.y};
+}
+
+/// Takes texture coordinates in the first sprite's rectangle to the same place in the second's, so that
+/// sprites packed anywhere in their sheets blend point for point.
+glm::vec4 SecondaryPlace(const Sprite* from, const Sprite* to) {
+  if (!from || !to) return {1, 1, 0, 0};
+  glm::vec4 a = UvRect(*from), b = UvRect(*to);
+  glm::vec2 scale(b.z / a.z, b.w / a.w);
+  glm::vec2 offset = glm::vec2(b.x, b.y) - glm::vec2(a.x, a.y) * scale;
+  return {scale, offset};
+}
 }  // namespace
 
 void CycleSprites::Start() { spriteRenderer = GetComponent<SpriteRenderer>(); }
@@ -35,6 +54,7 @@ void CycleSprites::Transition() {
   r->sprite = from;
   Material* m = r->material();
   m->SetTexture(kSecondary, to ? to->texture : nullptr);
+  m->SetVector(kSecondaryPlace, SecondaryPlace(from.get(), to.get()));
   // One tween at a time: a second one would keep writing its own blend over this one's.
   tween_.Kill();
   Ref<CycleSprites> self(this);
