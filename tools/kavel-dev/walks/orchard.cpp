@@ -4,6 +4,8 @@
 // is at the fork it is climbing the tree in the middle. Up the short way to the tree the serpent, lying
 // along the bough, curls round to look at the robin, and the story of the tree is told. A tap on Eve tells
 // of Adam and Eve; then on along the path to the east end, where the arrow shows the way on.
+#include <fmt/format.h>
+
 #include <cmath>
 
 #include "behaviours/creatures/random_swim.h"
@@ -26,8 +28,8 @@ float WidestGap(const ProceduralSerpent& s) {
 
 glm::vec3 At(const Object& o) { return o.transform().position(); }
 
-/// The bones stand 0.2 apart; following may stretch a gap a little within a frame, never much more.
-constexpr float kWidestGap = 0.26f;
+/// World units: the bones stand 0.2 apart, and the chain follows its head in the same frame.
+constexpr float kWidestGap = 0.21f;
 
 }  // namespace
 
@@ -36,7 +38,7 @@ KAVEL_WALK_FROM("orchard", orchard, "orchard") {
   // The scene holds the stage itself, not a loaded copy, so it is found as any stage that shows.
   if (!EnterStage(player, "", "orchard-start")) return;
   if (StageName(player) != "Orchard") return player.Fail("the orchard scene shows " + StageName(player));
-  Object* serpentObject = InStage(player, "Serpent");
+  Object* serpentObject = InStage(player, "Serpent/Chain");
   auto* serpent = serpentObject ? serpentObject->GetComponent<ProceduralSerpent>() : nullptr;
   Object* head = serpent ? serpent->head.get() : nullptr;
   Object* bird = InStage(player, "Hummingbird");
@@ -103,7 +105,10 @@ KAVEL_WALK_FROM("orchard", orchard, "orchard") {
     return player.Fail("the serpent looks " + std::to_string(off) + " degrees away from the robin");
   if (widest > kWidestGap)
     return player.Fail("the serpent's body came apart: a gap of " + std::to_string(widest));
-  player.Say("the serpent curls round on the bough to look at the robin");
+  player.Say(
+      fmt::format("the serpent curls round on the bough to look at the robin ({:.0f} degrees off; its "
+                  "widest gap while winding {:.3f})",
+                  off, widest));
   if (!ReadNarration(player, "At The Tree", 4, "orchard-tree")) return;
 
   // A tap on Eve walks the robin to her, and tells of Adam and Eve.
