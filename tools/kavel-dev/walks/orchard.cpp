@@ -2,8 +2,9 @@
 // tree and rolls in the grass; the robin hops east, and a tap on the hummingbird over the flowering bush
 // makes it dart; at each stretch of path the serpent winds closer from the east, and by the time the robin
 // is at the fork it is climbing the tree in the middle. Up the short way to the tree the serpent, lying
-// along the bough, curls round to look at the robin, and the story of the tree is told. A tap on Eve tells
-// of Adam and Eve; then on along the path to the east end, where the arrow shows the way on.
+// along the bough, curls round to look at the robin, and the story of the tree is told. A tap on the
+// serpent tells of it, a tap on Eve of Adam and Eve; then on along the path to the east end, where the
+// arrow shows the way on.
 #include <fmt/format.h>
 
 #include <cmath>
@@ -110,6 +111,10 @@ KAVEL_WALK_FROM("orchard", orchard, "orchard") {
                   "widest gap while winding {:.3f})",
                   off, widest));
   if (!ReadNarration(player, "At The Tree", 4, "orchard-tree")) return;
+
+  // A tap on the serpent's head tells of the serpent.
+  player.Tap(player.ToScreen(At(*head)));
+  if (!ReadNarration(player, "About the Serpent", 1, "orchard-serpent")) return;
 
   // A tap on Eve walks the robin to her, and tells of Adam and Eve.
   Object* eve = InStage(player, "Eve");
