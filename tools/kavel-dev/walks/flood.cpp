@@ -1,5 +1,5 @@
 // The flood, opened on its own: the rain falls and the water rises round the ark while the story is read;
-// a tap on the dark clouds, and the rain stops, the sky clears and the water goes down until the mountain
+// the walk lingers until it is told again to tap the clouds; a tap on them, and the rain stops, the sky clears and the water goes down until the mountain
 // tops show; a tap on the dove on the roof walks the robin beneath it, and the dove flies away over the
 // water and comes back with an olive leaf; the water goes on down and the rainbow comes into the sky.
 #include "kavel-dev/walks/common.h"
@@ -36,6 +36,9 @@ KAVEL_WALK_FROM("flood", flood, "flood") {
   if (!player.WaitFor([&] { return WaterLevel(player, "Near") > -3.8f; }, 20, "the water to rise round the ark"))
     return;
   player.Shot("flood-risen");
+
+  // A reader who lingers is told again what to do.
+  if (!ReadNarration(player, "Clouds Waiting/Hint", 1, "flood-hint")) return;
 
   // A tap on the dark clouds: the robin hops to the middle of the deck, and the rain stops.
   Object* clouds = InStage(player, "Clouds Waiting/Clouds");
