@@ -1,7 +1,8 @@
-// The flood, opened on its own: the rain falls and the water rises round the ark while the story is read;
-// the walk lingers until it is told again to tap the clouds; a tap on them, and the rain stops, the sky clears and the water goes down until the mountain
-// tops show; a tap on the dove on the roof walks the robin beneath it, and the dove flies away over the
-// water and comes back with an olive leaf; the water goes on down and the rainbow comes into the sky.
+// The flood, opened on its own: the rain falls and the water rises round the ark while the story is
+// read; the walk lingers until it is told again to tap the clouds; a tap on them, and the rain stops, the
+// sky clears and the water goes down until the mountain tops show; a tap on the dove on the roof walks the
+// robin beneath it, and the dove flies away over the water and comes back with an olive leaf; the water
+// goes on down and the rainbow comes into the sky.
 #include "kavel-dev/walks/common.h"
 
 #include <limits>
@@ -33,7 +34,8 @@ KAVEL_WALK_FROM("flood", flood, "flood") {
   if (!ReadNarration(player, "Rain Story", 3, "flood-rain")) return;
 
   // The water rises up to the ark's water line.
-  if (!player.WaitFor([&] { return WaterLevel(player, "Near") > -3.8f; }, 20, "the water to rise round the ark"))
+  if (!player.WaitFor([&] { return WaterLevel(player, "Near") > -3.8f; }, 20,
+                      "the water to rise round the ark"))
     return;
   player.Shot("flood-risen");
 
