@@ -48,14 +48,14 @@ KAVEL_WALK_FROM("credits", credits, "credits") {
   Object* lightObject = InStage(player, "Evening Light");
   auto* light = lightObject ? lightObject->GetComponent<Light2D>() : nullptr;
   if (!light) return player.Fail("the picture has no evening light");
-  const float dayBlue = light->color.b;
+  const float dayBlue = light->color.z;
   const float startY = credits->transform().position().y;
   player.Wait(8);
   player.Shot("credits-roll");
   if (credits->transform().position().y < startY + 3) return player.Fail("the credits did not roll up");
   player.Wait(24);
   player.Shot("credits-evening");
-  if (light->color.b > dayBlue - 0.25f) return player.Fail("the light did not turn to evening");
+  if (light->color.z > dayBlue - 0.25f) return player.Fail("the light did not turn to evening");
 
   // The last thanks reach the middle of the screen, and then the book opens at its title again.
   if (!player.WaitFor(
