@@ -91,7 +91,10 @@ JournalV2:
   zoomPanel: Zoom
   zoomPanelImage: Zoom/Picture
   zoomPanelText: Zoom/Words
+  activateAnimator: Hint
 children:
+  - name: Hint
+    Animator: {controller: {parameters: [{name: visible, type: Bool}], layers: [{states: [{name: Idle}]}]}}
   - {name: Spine, RectTransform: {}}
   - name: Book
     RectTransform: {anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}
@@ -291,6 +294,15 @@ TEST(ChapterJournalTest, OpeningAndTurningToAChapterWaitsForTheOpenBookAtAnyFram
     EXPECT_TRUE(run.book->IsTurning());
     run.Seconds(1, fps);
     EXPECT_EQ(run.book->currentPaper, 3);
+
+    // The hint that something is new shows for as long as it was asked to.
+    Animator* hint = run.journal->activateAnimator.get();
+    run.journal->ShowActivate(3);
+    EXPECT_TRUE(hint->GetBool("visible"));
+    run.Seconds(2.9, fps);
+    EXPECT_TRUE(hint->GetBool("visible"));
+    run.Seconds(0.2, fps);
+    EXPECT_FALSE(hint->GetBool("visible"));
 
     // Closing swings the cover back over and, once shut, the book is back at its first paper.
     run.journal->CloseBook();
