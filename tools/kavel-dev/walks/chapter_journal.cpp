@@ -48,6 +48,8 @@ bool FindJournal(Player& player, Journal& j) {
 bool Open(Player& player, Journal& j, const std::string& shot) {
   if (!player.WaitFor([&] { return walk::Shown(j.cover); }, 1, "the closed cover")) return false;
   player.TapObject(*j.cover);
+  player.Wait(0.25);
+  player.Shot(shot + "-swinging");  // the cover on its way over
   if (!player.WaitFor([&] { return walk::Shown(j.close) && !walk::Shown(j.cover); }, 2,
                       "the journal to open"))
     return false;
