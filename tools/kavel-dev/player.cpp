@@ -138,6 +138,13 @@ void Player::Turn(glm::ivec2 size) {
   Frames(1);
 }
 
+void Player::Leave() {
+  platform::Events().app.push_back({platform::AppEventKind::Background, {}});
+  Frames(1);
+  platform::Events().app.push_back({platform::AppEventKind::Foreground, {}});
+  Frames(1);
+}
+
 void Player::Shot(const std::string& name) {
   if (options_.shotsDir.empty()) return;
   std::filesystem::create_directories(options_.shotsDir);

@@ -61,6 +61,9 @@ class Player {
   /// Turns the device (or drags the window's corner): the screen takes the new size in pixels, and the
   /// game hears it at the next frame.
   void Turn(glm::ivec2 size);
+  /// Leaves the game as a phone's home button does, and comes back to it: the game hears it go to the
+  /// background (where it pauses and flushes what it keeps) and return in the next frames.
+  void Leave();
 
   /// Saves a picture of the screen as DIR/NAME.png when pictures were asked for.
   void Shot(const std::string& name);

@@ -23,6 +23,7 @@ struct PanelState {
   std::vector<std::weak_ptr<OptionContainer>> containers;
   bool open = false;
   std::vector<std::string> keysDown;  ///< this frame's
+  std::vector<std::string> keysUp;    ///< this frame's
 };
 AppStatic<PanelState> g_panel{PanelState()};
 
@@ -62,8 +63,12 @@ class DebugPanelSystem final : public System {
     platform::EventQueue& q = platform::Events();
     PanelState& panel = *g_panel;
     panel.keysDown.clear();
+    panel.keysUp.clear();
     for (const platform::KeyEvent& k : q.keys) {
-      if (!k.down) continue;
+      if (!k.down) {
+        panel.keysUp.push_back(k.key);
+        continue;
+      }
       panel.keysDown.push_back(k.key);
       if (k.key == "F1") panel.open = !panel.open;
     }
@@ -311,6 +316,11 @@ const Option* FindOption(std::string_view name) {
 
 bool KeyPressed(std::string_view key) {
   const auto& keys = g_panel->keysDown;
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool KeyReleased(std::string_view key) {
+  const auto& keys = g_panel->keysUp;
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 

@@ -52,6 +52,8 @@ const Option* FindOption(std::string_view name);
 /// Whether the key went down in this frame ("Space", "1", "F1"...). For developer shortcuts in
 /// components, whose updates run after the input phase has dropped the frame's events.
 bool KeyPressed(std::string_view key);
+/// Whether the key came up in this frame.
+bool KeyReleased(std::string_view key);
 
 bool PanelOpen();
 void SetPanelOpen(bool open);
