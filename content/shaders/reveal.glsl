@@ -26,8 +26,8 @@ void main() {
   float line = reveal * (1.0 + 2.0 * (soft + wave)) - (soft + wave);
   line += wave * sin(p.x * 19.0 + reveal * 5.0) * (1.0 - reveal);
   float shown = 1.0 - smoothstep(line - soft, line + soft, p.y);
-  float band = (1.0 - smoothstep(0.0, soft * 2.0, abs(p.y - line))) * (1.0 - reveal * reveal);
-  vec3 rgb = mix(base.rgb, _RevealEdgeColor.rgb, band * 0.6 * _RevealEdgeColor.a);
+  float band = (1.0 - smoothstep(0.0, soft * 1.2, abs(p.y - line))) * (1.0 - reveal * reveal);
+  vec3 rgb = mix(base.rgb, _RevealEdgeColor.rgb, band * 0.35 * _RevealEdgeColor.a);
   rgb = mix(rgb, vec3(1.0), clamp(_Flash, 0.0, 1.0) * 0.85);
   fragColor = vec4(rgb, base.a * shown);
 }

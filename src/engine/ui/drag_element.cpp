@@ -1,5 +1,7 @@
 #include "engine/ui/drag_element.h"
 
+#include <algorithm>
+
 #include "engine/scene/object.h"
 
 namespace kavel::ui {
@@ -43,13 +45,22 @@ void DragElement::MoveBy(glm::vec2 screenDelta) {
   glm::vec2 scale = parent ? glm::vec2(parent->transform().lossyScale()) : glm::vec2(1);
   if (scale.x == 0 || scale.y == 0) return;
   glm::vec3 local = t->transform().localPosition();
-  t->SetLocalPosition(local + glm::vec3(screenDelta / scale, 0));
+  glm::vec3 to = local + glm::vec3(screenDelta / scale, 0);
+  auto* parentRect = parent ? parent->GetComponent<RectTransform>() : nullptr;
+  if (keepPivotInParent && parentRect) {
+    const Rect& bounds = parentRect->rect();
+    // The finger may already have carried it past an end; it never goes further out than it is.
+    to.x = std::clamp(to.x, std::min(bounds.min.x, local.x), std::max(bounds.max.x, local.x));
+    to.y = std::clamp(to.y, std::min(bounds.min.y, local.y), std::max(bounds.max.y, local.y));
+  }
+  t->SetLocalPosition(to);
 }
 
 KAVEL_COMPONENT(DragElement) {
   FIELD(target);
   FIELD(horizontal);
   FIELD(vertical);
+  FIELD(keepPivotInParent);
   FIELD(onBeginDrag);
   FIELD(onDrag);
   FIELD(onEndDrag);

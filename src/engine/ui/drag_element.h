@@ -18,6 +18,8 @@ class DragElement : public Component, public IBeginDragHandler, public IDragHand
   Ref<RectTransform> target;  ///< the element moved; empty: this object's own
   bool horizontal = true;     ///< it follows the finger across
   bool vertical = true;       ///< it follows the finger up and down
+  /// The target's pivot stays inside its parent's rectangle (a handle on a track stops at its ends).
+  bool keepPivotInParent = false;
   // Each with the element moved, after the move.
   EventList<Ref<RectTransform>> onBeginDrag;
   EventList<Ref<RectTransform>> onDrag;
