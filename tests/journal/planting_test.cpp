@@ -304,8 +304,11 @@ TEST_P(PlantingAtFrameRate, AHandleAtTheTopFlashesThePlantAndFinishesThePlanting
   ASSERT_EQ(events, std::vector<std::string>{"drop"});
   Play(1, fps);
 
+  // A handle kept on its track stops at the top, which is where the plant is grown.
+  handle->GetComponent<ui::DragElement>()->keepPivotInParent = true;
   glm::vec2 start = ScreenOf(*handle);
   DragFinger(start, start + glm::vec2(0, 420), fps, 14, false);
+  EXPECT_EQ(handle->anchoredPosition.y, 400);
   EXPECT_EQ(pot->Reveal(), 1);
   EXPECT_TRUE(pot->Completing());
   EXPECT_FALSE(handle->GetComponent<ui::DragElement>()->enabled()) << "the handle is done with";

@@ -71,14 +71,14 @@ KAVEL_WALK_FROM("planting", planting, "planting") {
   if (!walk::Shown(olive)) return player.Fail("the olive is not in the book");
   player.TapObject(*olive);
   Object* card = nullptr;
-  if (!player.WaitFor([&] { return walk::Shown(card = player.Find("Olive Card (copy)")); }, 2,
+  if (!player.WaitFor([&] { return walk::Shown(card = player.Find("Planting Canvas/Olive Card (copy)")); }, 2,
                       "the olive's card to come out"))
     return;
   player.Wait(1.1);
   player.Shot("planting-card");
 
   // The seed carried over to the pot: the pot swells while it is over it.
-  Object* seed = player.Find("Olive Card (copy)/Seed");
+  Object* seed = player.Find("Planting Canvas/Olive Card (copy)/Seed");
   Object* pot = player.Find("Planting Canvas/Planting Book/Pot");
   if (!walk::Shown(seed) || !walk::Shown(pot)) return player.Fail("no seed on the card, or no pot");
   Ref<Object> seedRef(seed);
