@@ -313,6 +313,8 @@ TEST_P(PlantingAtFrameRate, AHandleAtTheTopFlashesThePlantAndFinishesThePlanting
   EXPECT_TRUE(pot->Completing());
   EXPECT_FALSE(handle->GetComponent<ui::DragElement>()->enabled()) << "the handle is done with";
   EXPECT_EQ(events, (std::vector<std::string>{"drop", "top"}));
+  pot->OnDragHandle(handle);  // the handle reported at the top once more (another binding, a late event)
+  EXPECT_EQ(events, (std::vector<std::string>{"drop", "top"})) << "the plant grows once";
   Pointer(PointerPhase::Up, start + glm::vec2(0, 420));
   Play(0.5, fps);
   EXPECT_GT(pot->Flash(), 0.5f);
@@ -377,6 +379,34 @@ TEST_F(PlantingTest, ChoosingASeedClosesTheBookOpensItsCardAndCancelComesBack) {
   Play(1.1, 60);
   EXPECT_FALSE(cardObject);
   EXPECT_FALSE(pot->object().ActiveSelf());
+
+  // The book, which has no animator, is open again: the olive can be chosen once more.
+  EXPECT_FALSE(book->IsClosing());
+  entry->ShowDetails();
+  Play(0.6, 60);
+  EXPECT_TRUE(entry->detailPopup) << "a cancelled card does not leave the book stuck closing";
+}
+
+TEST_F(PlantingTest, AnEntryWithoutABookOpensOneCardAtATime) {
+  Object* holder = Object::Create("Olive Entry", canvasObject);
+  holder->SetActive(false);
+  auto* entry = holder->AddComponent<BookSeedEntry>();
+  entry->seedType = Seed(Soil::kGenericSoil);
+  holder->SetActive(true);
+  entry->ShowDetails();
+  entry->ShowDetails();  // a second tap on the entry while its card is out
+  app->Frame(1.0 / 60);
+  EXPECT_EQ(canvasObject->GetComponentsInChildren<SeedDetailView>().size(), 1u);
+  ASSERT_TRUE(entry->detailPopup);
+  entry->Cancel();
+  Play(1.1, 60);
+  EXPECT_TRUE(canvasObject->GetComponentsInChildren<SeedDetailView>().empty()) << "cancel put the card away";
+
+  // A seed without a card to show does nothing.
+  entry->seedType->detailPrefab = TemplateRef();
+  entry->ShowDetails();
+  app->Frame(1.0 / 60);
+  EXPECT_TRUE(canvasObject->GetComponentsInChildren<SeedDetailView>().empty());
 }
 
 TEST_F(PlantingTest, TheRevealShaderDeclaresItsValuesHiddenAndUnlit) {

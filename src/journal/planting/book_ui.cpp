@@ -37,9 +37,11 @@ void BookUI::FadeCloseButton(float alpha) {
 }
 
 void BookUI::OpenBook() {
+  // Open again even without an animator to show it: a book left closing refuses every seed after a
+  // cancelled card.
+  _isClosing = false;
   Animator* animator = bookAnimator.get();
   if (!animator) return;
-  _isClosing = false;
   animator->SetTrigger("ShowBook");
   animator->SetTrigger("OpenBookPt2");
   if (ui::CanvasGroup* group = closeButtonContainer.get()) {

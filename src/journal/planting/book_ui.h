@@ -27,6 +27,7 @@ class BookUI : public Component {
   bool IsClosing() const { return _isClosing; }
   virtual bool HasCloseButton() const { return false; }
 
+  /// Opens the book again: no longer closing; the animator (when there is one) shows it.
   void OpenBook();
   /// Closes the book; `callback` runs 0.5 s later, whatever becomes of the book.
   void CloseBook(std::function<void()> callback);

@@ -42,6 +42,8 @@ void BookSeedEntry::OnEnable() {
 void BookSeedEntry::ShowDetails() {
   PlantSeedUI* book = plantSeedUI.get();
   if (book && book->IsClosing()) return;
+  // One card at a time: a second one would take the entry's Cancel, and the first could never be put away.
+  if (detailPopup) return;
   log::Info("ShowDetails {}", seedType ? seedType->Name() : std::string("(none)"));
   if (!seedType || !seedType->detailPrefab || !parentCanvas) return;
   if (!book) {

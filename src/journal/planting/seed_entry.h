@@ -26,6 +26,8 @@ class BookSeedEntry : public Component {
       growPlantContainer;           ///< the first plant panel under that canvas, found when enabled
   Ref<SeedDetailView> detailPopup;  ///< the card while it is open
 
+  /// Opens the seed's card: at once without a book, else once the book has closed. Nothing while the book
+  /// closes or a card of this entry is open.
   void ShowDetails();
   void Cancel();
 
