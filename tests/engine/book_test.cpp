@@ -185,6 +185,9 @@ TEST_F(BookTest, AFlipTurnsOnePaperAtAnyFrameRateAndAFlipAskedForMeanwhileIsRefu
   book->currentPaper = 1;
   EXPECT_FALSE(book->FlipForward()) << "the paper after the last flippable one stays";
   EXPECT_TRUE(book->FlipBackward());
+  Frames(60);
+  book->lastFlippablePaper = -1;  // a book of nothing but its closing paper
+  EXPECT_FALSE(book->FlipForward()) << "none turns";
 }
 
 TEST_F(BookTest, HalfWayThroughATurnThePageFoldsWithItsBackOverTheLiftedPart) {

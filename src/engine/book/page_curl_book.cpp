@@ -125,8 +125,8 @@ void PageCurlBook::Initialise() {
 }
 
 bool PageCurlBook::CanFlipForward() const {
-  int last = lastFlippablePaper < 0 ? static_cast<int>(papers.size()) - 1
-                                    : std::min(lastFlippablePaper, static_cast<int>(papers.size()) - 1);
+  // A book with only its closing paper keeps it from turning: its last flippable paper is below 0.
+  int last = std::min(lastFlippablePaper, static_cast<int>(papers.size()) - 1);
   return currentPaper <= last;
 }
 

@@ -45,8 +45,10 @@ class PageCurlBook : public Component {
   /// The first paper not turned: its front shows on the right, the back of the one before on the left.
   /// 0 shows the first front alone (a closed book's cover); papers.size() the last back alone.
   int currentPaper = 0;
-  /// The last paper that may be turned over; -1: every paper. A paper after it can still be turned back.
-  int lastFlippablePaper = -1;
+  /// The last paper that may be turned over; below 0, none. A paper after it can still be turned back.
+  /// The default lets every paper of any book turn.
+  int lastFlippablePaper = kEveryPaper;
+  static constexpr int kEveryPaper = 1 << 20;
   /// The shadow cast on the page beneath a turning page, and the shade on the turning page along its
   /// fold: two canvas images below the book, of a soft strip dark at its left edge and clear at its right.
   /// Either may be missing.
