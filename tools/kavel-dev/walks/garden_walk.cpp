@@ -8,10 +8,11 @@ namespace kavel::dev {
 
 KAVEL_WALK("garden-walk", garden_walk) {
   using namespace walk;
-  if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Begin")); }, kWalkSeconds, "the title"))
+  if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Book/Cover/Begin")); }, kWalkSeconds,
+                      "the title"))
     return;
   player.Shot("title");
-  if (!Press(player, "Canvas/Begin", "the title's Begin button")) return;
+  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
 
   // The meadow: the welcome says how to walk, and then the robin walks.
   if (!EnterStage(player, "Meadow")) return;

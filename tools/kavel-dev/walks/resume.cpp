@@ -7,13 +7,13 @@ namespace kavel::dev {
 
 KAVEL_WALK("resume", resume) {
   using namespace walk;
-  if (!Press(player, "Canvas/Resume", "the title's Resume button")) return;
+  if (!Press(player, "Canvas/Book/Cover/Resume", "the title's Resume button")) return;
   bool resumed = player.Within([&] { return !StageName(player).empty() && StageName(player) != "Title"; }, 4);
   if (!resumed) {
     // Nothing was saved: the title waits for Begin.
     if (player.Failed() || StageName(player) != "Title") return;
     player.Say("nothing to resume");
-    if (!Press(player, "Canvas/Begin", "the title's Begin button")) return;
+    if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
   }
   if (!EnterStage(player, "", "resumed")) return;
   player.Say("resumed in " + StageName(player));
