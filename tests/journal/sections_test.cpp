@@ -156,7 +156,9 @@ TEST_F(SectionsTest, TheFileIsPutInNormalFormAndTheBookShowsWhatItUnlocks) {
     EXPECT_EQ(book->currentPaper, 0);
     // What a broken file held is kept aside before the fresh one replaces it.
     EXPECT_EQ(fs::exists(File() + ".damaged"), c.damaged);
-    if (c.damaged) EXPECT_EQ(Slurp(File() + ".damaged"), *c.file);
+    if (c.damaged) {
+      EXPECT_EQ(Slurp(File() + ".damaged"), *c.file);
+    }
     // Locked papers are switched off, shown ones on.
     for (const char* name : {"Cover", "Garden", "Animals", "Demo", "Tools", "End"}) {
       bool shown = std::find(c.fronts.begin(), c.fronts.end(), name) != c.fronts.end();
@@ -390,7 +392,9 @@ TEST_F(ThumbnailTest, AMissingResetOrUnreadableFileGivesNoNamesAndLosesNothing) 
     EXPECT_EQ(SpriteOf(otter), "art/unnamed/otter");
     EXPECT_EQ(Slurp(File()), R"({"AnimalNames":[]})");
     EXPECT_EQ(fs::exists(File() + ".damaged"), c.damaged);
-    if (c.damaged) EXPECT_EQ(Slurp(File() + ".damaged"), *c.file);
+    if (c.damaged) {
+      EXPECT_EQ(Slurp(File() + ".damaged"), *c.file);
+    }
   }
 }
 
