@@ -13,5 +13,9 @@ uniform float _Lerp;  // 0..1
 void main() {
   vec4 a = texture(_MainTex, v_uv);
   vec4 b = texture(_SecondaryTex, v_uv * _SecondaryTex_ST.xy + _SecondaryTex_ST.zw);
-  fragColor = mix(a, b, clamp(_Lerp, 0.0, 1.0)) * v_color * _Color;
+  // Blended by coverage: where one picture is clear its colour (often black) must not tint the other.
+  float t = clamp(_Lerp, 0.0, 1.0);
+  float alpha = mix(a.a, b.a, t);
+  vec3 rgb = alpha > 0.0 ? (a.rgb * a.a * (1.0 - t) + b.rgb * b.a * t) / alpha : vec3(0.0);
+  fragColor = vec4(rgb, alpha) * v_color * _Color;
 }
