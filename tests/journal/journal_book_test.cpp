@@ -178,6 +178,10 @@ TEST_P(JournalBookTest, FillsAnAnimalNameIntoItsSlotThenClosesAndCompletes) {
   EXPECT_EQ(slot->image->material, b.book->disabledImageMaterial);
   run.Run(1.1);
   EXPECT_EQ(slot->label->text, "???");
+  // A tap on a page tab while the name is being written does not take the slot away.
+  b.book->NextPage();
+  b.book->PreviousPage();
+  EXPECT_FALSE(b.book->IsMoving());
   double typed = run.Until([&] { return slot->label->text == "Swift"; }, 1);
   EXPECT_NEAR(typed, 0.1 + 5 * 0.05, 4 * run.Frame());
   EXPECT_EQ(other->label->text, "???");
@@ -201,6 +205,10 @@ TEST_P(JournalBookTest, AMissingSlotIsLoggedAfterTheWaitAndTheBookStaysOpen) {
   run.Run(4);
   EXPECT_FALSE(completed);
   EXPECT_TRUE(b.root->ActiveSelf());
+  // With nothing left to close it, the reader gets the close tag and the pages back.
+  EXPECT_TRUE(b.close->ActiveSelf());
+  b.book->PreviousPage();
+  EXPECT_TRUE(b.book->IsMoving());
 
   // Without a names page, nothing happens at all.
   Book none = MakeBook(2);

@@ -74,6 +74,7 @@ int JournalBook::PageIndexOfPage(const Object* page) const {
 // ---- opening and closing ----
 
 void JournalBook::OnEnable() {
+  writing_ = false;
   SetAsClosed();
   if (openOnAwake) {
     currentPage = 0;
@@ -169,6 +170,7 @@ Routine JournalBook::DoCloseBook(std::function<void()> onComplete) {
   }
   // The book's own object goes inactive here; the routine runs on to its next wait, so the rest follows.
   object().SetActive(false);
+  writing_ = false;
   if (onComplete) onComplete();
   if (StateMachine* m = stateMachine.get()) {
     m->TriggerByLabel("ClosedBook");
@@ -182,12 +184,12 @@ Routine JournalBook::DoCloseBook(std::function<void()> onComplete) {
 void JournalBook::NextPage() {
   // One turn at a time: a second tap while a leaf is moving (or the cover) would turn from a page that is
   // not yet the current one, and could carry currentPage past the last page.
-  if (IsMoving()) return;
+  if (IsMoving() || writing_) return;
   if (currentPage + 1 < static_cast<int>(pages.size())) turning_ = StartRoutine(TurnToNextPage());
 }
 
 void JournalBook::PreviousPage() {
-  if (IsMoving()) return;
+  if (IsMoving() || writing_) return;
   if (currentPage > 0) turning_ = StartRoutine(TurnToPreviousPage());
 }
 
@@ -257,6 +259,9 @@ void JournalBook::FillInName(Ref<Object> page, std::string key, std::string name
   } else {
     object().SetActive(true);
   }
+  // The name goes onto this page: a turn now would take the slot away, and with it the closing that it
+  // runs when it is done, leaving the book open with no way out.
+  writing_ = true;
   StartRoutine(FillInAnimalNameSoon(page, std::move(key), std::move(name), std::move(onComplete)));
 }
 
@@ -270,6 +275,9 @@ Routine JournalBook::FillInAnimalNameSoon(Ref<Object> parentPage, std::string an
     co_return;
   }
   log::Warning("No animal name slot found for {}", animal);
+  // Nothing will close the book: let the reader turn its pages and close it.
+  writing_ = false;
+  if (Object* close = ObjectOf(closeButton)) close->SetActive(true);
 }
 
 void JournalBook::FadeOutSeedNames(std::vector<std::string> names, const EventList<>& onComplete) {
@@ -280,6 +288,7 @@ void JournalBook::FadeOutSeedNames(std::vector<std::string> names, const EventLi
   } else {
     object().SetActive(true);
   }
+  writing_ = true;
   StartRoutine(FadeOutAnimalNamesSoon(page, std::move(names), onComplete));
 }
 
@@ -359,6 +368,14 @@ void JournalPageFinder::AddPages() {
   journal->AddNewPages(pagePrefabs, stateMachine);
 }
 
+namespace {
+// The filling-in from stage data (a demo, a story's own event), without a completion action.
+void FillInAnimalNameFromData(JournalBook& book, std::string animal, std::string chosenName) {
+  book.FillInAnimalName(std::move(animal), std::move(chosenName), {});
+}
+void FillInSeedNameFromData(JournalBook& book, std::string seed) { book.FillInSeedName(std::move(seed), {}); }
+}  // namespace
+
 KAVEL_COMPONENT(JournalBook) {
   FIELD(frontCover);
   FIELD(spine);
@@ -375,6 +392,8 @@ KAVEL_COMPONENT(JournalBook) {
   OPERATION(PreviousPage);
   OPERATION_AS(CloseBook, void());
   OPERATION(CallPlantGrowThingEvent);
+  type.Operation("FillInAnimalName", &FillInAnimalNameFromData);
+  type.Operation("FillInSeedName", &FillInSeedNameFromData);
 }
 
 KAVEL_COMPONENT(JournalPageFinder) {

@@ -48,7 +48,8 @@ class JournalBook : public Component {
   bool openOnAwake = true;                       ///< open on the first page as soon as it is enabled
   Ref<StateMachine> stateMachine;                ///< optional: hears "OpenedBook" and "ClosedBook"
 
-  /// Turns to the next page, if there is one and no page is turning (nor the book opening or closing).
+  /// Turns to the next page, if there is one and no page is turning (nor the book opening or closing, nor
+  /// a name being written in or struck out).
   void NextPage();
   /// Turns to the previous page, on the same terms.
   void PreviousPage();
@@ -98,6 +99,7 @@ class JournalBook : public Component {
                                  EventList<> onComplete);
 
   RoutineHandle opening_, closing_, turning_;
+  bool writing_ = false;  ///< a name is being written in or struck out: the pages stay where they are
 };
 
 /// Hands extra pages to the journal, when `AddPages` is called.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "journal/book/journal_book.h"
 #include "kavel-dev/walks/common.h"
 
@@ -100,6 +101,50 @@ KAVEL_WALK("journal", journal) {
     return;
   player.Shot("journal-river");
   player.Say("the journal opened from its button, turned its pages, closed, and came back at the river");
+}
+
+}  // namespace kavel::dev
+
+namespace kavel::dev {
+
+namespace {
+std::string LabelOf(Player& player, std::string_view slot) {
+  Object* o = player.Find(fmt::format("Journal/Book Canvas/Book/{}/Label", slot));
+  auto* text = o ? o->GetComponent<ui::Text>() : nullptr;
+  return text ? text->text : std::string();
+}
+}  // namespace
+
+// The journal writing something new in: the card for a seed found, its flight into the button, the book
+// opening on its seeds with the name typed in, and then an animal's name on the names page. Nothing is
+// touched: it is all the journal's own doing.
+KAVEL_WALK_FROM("journal-entry", journal_entry, "journal") {
+  if (!player.WaitFor([&] { return walk::Shown(player.Find("Journal Entry/Card")); }, 1, "the card")) return;
+  player.Wait(1);
+  player.Shot("entry-card");
+  player.Wait(2.3);
+  player.Shot("entry-flying");
+  if (!player.WaitFor([&] { return !player.Find("Journal Entry/Card"); }, 1, "the card to fly away")) return;
+  if (!player.WaitFor([&] { return BadgeShows(player); }, 1, "the button the card flew into")) return;
+  player.Shot("entry-button");
+  if (!player.WaitFor([&] { return LabelOf(player, "Seeds Page/Left/Oak") == "Oa"; }, 3,
+                      "the seed's name to be typed in"))
+    return;
+  player.Shot("entry-typing-seed");
+  if (!player.WaitFor([&] { return LabelOf(player, "Seeds Page/Left/Oak") == "Oak"; }, 1, "the whole seed name"))
+    return;
+  player.Wait(0.5);
+  player.Shot("entry-seed");
+  if (!player.WaitFor([&] { return LabelOf(player, "Names Page/Left/Deer") == "Swift"; }, 8,
+                      "the animal's name to be typed in"))
+    return;
+  player.Wait(0.3);
+  player.Shot("entry-animal");
+  JournalBook* book = Book(player);
+  if (!player.WaitFor([&] { return book && !book->object().ActiveInHierarchy(); }, 4, "the book to close again"))
+    return;
+  player.Shot("entry-closed");
+  player.Say("the card flew into the button, and the seed's and the animal's names were typed in");
 }
 
 }  // namespace kavel::dev
