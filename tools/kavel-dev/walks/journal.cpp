@@ -1,7 +1,7 @@
 // The journal, by touch: into the meadow from the title, and a tap on the journal button as it shows in
 // the corner while the welcome is told. The book opens over it; the pages turn on to the animal names and
-// the seeds and one back; the close tag shuts it. Then the welcome is read, a walk hides the button if it
-// still shows, and the next stage coming in shows it once more.
+// the seeds and one back; the close tag shuts it, and the button comes back. Then the welcome is read, a walk
+// hides the button if it still shows, and the next stage coming in shows it once more.
 #include <fmt/format.h>
 
 #include "engine/ui/image.h"
@@ -72,8 +72,8 @@ KAVEL_WALK("journal", journal) {
   if (Shown(Badge(player))) return player.Fail("the journal button stayed on the open book");
   player.Wait(0.4);
   player.Shot("journal-opening");
-  if (!player.WaitFor([&] { return Still(player) && Shown(player.Find("Journal/Book Canvas/Book/Close")); },
-                      2, "the book to lie open with its close tag"))
+  if (!player.WaitFor([&] { return Still(player) && Shown(player.Find("Journal/Book Canvas/Close")); }, 2,
+                      "the book to lie open with its close tag"))
     return;
   player.Shot("journal-open");
 
@@ -81,11 +81,12 @@ KAVEL_WALK("journal", journal) {
   if (!TurnTo(player, "Right/Next", 2, "journal-seeds")) return;
   if (!TurnTo(player, "Left/Back", 1, "journal-back")) return;
 
-  player.TapObject(*player.Find("Journal/Book Canvas/Book/Close"));
+  player.TapObject(*player.Find("Journal/Book Canvas/Close"));
   player.Wait(0.5);
   player.Shot("journal-closing");
   if (!player.WaitFor([&] { return !book->object().ActiveInHierarchy(); }, 2, "the book to close")) return;
   if (book->currentPage != 0) return player.Fail("the book closed on another page than its first");
+  if (!player.WaitFor([&] { return BadgeShows(player); }, 1.5, "the journal button to come back")) return;
   player.Shot("journal-closed");
   if (!ReadNarration(player, "Welcome", 2)) return;
 
@@ -131,7 +132,8 @@ KAVEL_WALK_FROM("journal-entry", journal_entry, "journal") {
                       "the seed's name to be typed in"))
     return;
   player.Shot("entry-typing-seed");
-  if (!player.WaitFor([&] { return LabelOf(player, "Seeds Page/Left/Oak") == "Oak"; }, 1, "the whole seed name"))
+  if (!player.WaitFor([&] { return LabelOf(player, "Seeds Page/Left/Oak") == "Oak"; }, 1,
+                      "the whole seed name"))
     return;
   player.Wait(0.5);
   player.Shot("entry-seed");
@@ -141,7 +143,8 @@ KAVEL_WALK_FROM("journal-entry", journal_entry, "journal") {
   player.Wait(0.3);
   player.Shot("entry-animal");
   JournalBook* book = Book(player);
-  if (!player.WaitFor([&] { return book && !book->object().ActiveInHierarchy(); }, 4, "the book to close again"))
+  if (!player.WaitFor([&] { return book && !book->object().ActiveInHierarchy(); }, 4,
+                      "the book to close again"))
     return;
   player.Shot("entry-closed");
   player.Say("the card flew into the button, and the seed's and the animal's names were typed in");
