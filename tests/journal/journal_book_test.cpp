@@ -7,6 +7,7 @@
 #include "engine/data/template.h"
 #include "engine/ui/canvas.h"
 #include "journal/book/journal_entry.h"
+#include "journal/book/sprite_book.h"
 #include "journal/journal_fixture.h"
 
 namespace kavel {
@@ -563,6 +564,59 @@ TEST(JournalSeedSlot, ShowsItsSeedPictureWhenTyped) {
   slot->seedImage = "art/journal/fig";
   slot->FillInName("Fig", {});
   EXPECT_EQ(slot->image->sprite, "art/journal/fig");
+}
+
+}  // namespace
+}  // namespace kavel
+
+namespace kavel {
+namespace {
+
+using namespace journal_test;
+
+class SpriteBookTest : public ::testing::TestWithParam<int> {
+ protected:
+  SpriteBookTest() : run(GetParam()) {}
+  Clocked run;
+};
+INSTANTIATE_TEST_SUITE_P(Rates, SpriteBookTest, ::testing::Values(30, 120),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
+
+TEST_P(SpriteBookTest, OpensItsCoverSwappingOrdersAtHalfwayAndClosesItAway) {
+  Object* root = Object::Create("Sprite Book");
+  root->SetActive(false);
+  auto* book = root->AddComponent<SpriteBook>();
+  Object* left = Object::Create("Left Page", root);
+  Object* spine = Object::Create("Spine", root);
+  Object* cover = Object::Create("Cover", root);
+  for (int i = 0; i < 3; ++i) Object::Create("Filler", root);
+  book->leftPage = left->AddComponent<SpriteRenderer>();
+  book->spine = spine->AddComponent<SpriteRenderer>();
+  book->frontCover = cover->AddComponent<SpriteRenderer>();
+  root->SetActive(true);
+  EXPECT_FALSE(spine->ActiveSelf());
+  EXPECT_TRUE(IsLast(cover));
+
+  book->StartOpening();
+  EXPECT_EQ(book->leftPage->sortingOrder, 2);
+  EXPECT_EQ(book->frontCover->sortingOrder, 3);
+  double half = run.Until([&] { return spine->ActiveSelf(); }, 2);
+  EXPECT_NEAR(half, 0.5, 2 * run.Frame());
+  EXPECT_EQ(spine->SiblingIndex(), 4);
+  EXPECT_EQ(book->leftPage->sortingOrder, 3);
+  EXPECT_EQ(book->frontCover->sortingOrder, 2);
+  run.Run(0.6);
+  // Turned by minus the angle: 180 either way round.
+  EXPECT_NEAR(JournalBook::AngleOf(*cover), 180, 1e-3);
+
+  book->CloseBook();
+  run.Run(0.6);
+  EXPECT_FALSE(spine->ActiveSelf());
+  EXPECT_EQ(book->frontCover->sortingOrder, 3);
+  EXPECT_TRUE(root->ActiveSelf());
+  double closed = run.Until([&] { return !root->ActiveSelf(); }, 1);
+  EXPECT_NEAR(0.6 + closed, 1, 2 * run.Frame());
+  EXPECT_NEAR(JournalBook::AngleOf(*left), 0, 1e-3);
 }
 
 }  // namespace

@@ -391,6 +391,7 @@ KAVEL_COMPONENT(JournalBook) {
   OPERATION(NextPage);
   OPERATION(PreviousPage);
   OPERATION_AS(CloseBook, void());
+  OPERATION(StartOpening);
   OPERATION(CallPlantGrowThingEvent);
   type.Operation("FillInAnimalName", &FillInAnimalNameFromData);
   type.Operation("FillInSeedName", &FillInSeedNameFromData);

@@ -53,6 +53,8 @@ class JournalBook : public Component {
   void NextPage();
   /// Turns to the previous page, on the same terms.
   void PreviousPage();
+  /// Opens on the first page, with the close button (for animation events and event lists).
+  void StartOpening() { OpenOnPage(0, true); }
   void CloseBook();
   void CloseBook(const EventList<>& onComplete);
   /// Closes, then runs `onComplete` (may be empty).
@@ -85,7 +87,6 @@ class JournalBook : public Component {
 
  private:
   void SetAsClosed();
-  void StartOpening() { OpenOnPage(0, true); }
   void OpenOnPage(int pageNumber, bool showCloseButton);
   void FillInName(Ref<Object> page, std::string key, std::string name, std::function<void()> onComplete);
 

@@ -78,6 +78,7 @@ KAVEL_COMPONENT(SpriteBook) {
   FIELD(leftPage);
   FIELD(spine);
   OPERATION(CloseBook);
+  OPERATION(StartOpening);
 }
 
 }  // namespace kavel

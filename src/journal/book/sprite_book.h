@@ -15,12 +15,13 @@ class SpriteBook : public Component {
 
   /// Turns the cover back to 0, then deactivates the book's object.
   void CloseBook();
+  /// Turns the cover over to 180 degrees (for animation events and event lists).
+  void StartOpening();
 
  protected:
   void OnEnable() override;
 
  private:
-  void StartOpening();
   Routine Open();
   Routine Close();
 };
