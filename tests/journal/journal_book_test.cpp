@@ -100,6 +100,25 @@ TEST_P(JournalBookTest, TurnsPageByPageAndIgnoresATapWhileALeafMoves) {
   EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
 }
 
+TEST_P(JournalBookTest, RandomTapsNeverLoseThePage) {
+  Book b = MakeBook(4);
+  b.root->SetActive(true);
+  run.Run(1.1);
+  Random taps;
+  taps.Seed(7);
+  for (int i = 0; i < 300; ++i) {
+    (taps.Range(0, 2) == 0 ? b.book->NextPage() : b.book->PreviousPage());
+    run.Frames(taps.Range(1, run.fps() / 2));
+    ASSERT_GE(b.book->currentPage, 0);
+    ASSERT_LT(b.book->currentPage, 4);
+  }
+  run.Run(1.1);
+  // Settled, only the page shown is active, lying open.
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(b.pages[p]->ActiveSelf(), p == b.book->currentPage) << p;
+  EXPECT_NEAR(Angle(b.Left(b.book->currentPage)), 180, 1e-3);
+  EXPECT_NEAR(Angle(b.Right(b.book->currentPage)), 0, 1e-3);
+}
+
 TEST_P(JournalBookTest, OnePageBookDoesNotTurn) {
   Book b = MakeBook(1);
   b.root->SetActive(true);
