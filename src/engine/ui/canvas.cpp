@@ -147,6 +147,10 @@ void DrawTree(CanvasDrawer& drawer, Object& o, int sortOrder, ClipState clip) {
     draw.texture = g->Texture();
     draw.material = g->DrawMaterial();
     draw.localToScreen = clip.screenTransform * o.transform().localToWorld();
+    // An overlay canvas is flat: an element turned about the vertical axis (a page half-way over) would
+    // otherwise reach depths far outside the screen's -1..1 and be cut away. Depth plays no part in its
+    // drawing order, so every vertex is put at depth 0.
+    for (int column = 0; column < 4; ++column) draw.localToScreen[column][2] = 0;
     draw.clip = std::span<const HalfPlane>(clip.planes, static_cast<size_t>(clip.planeCount));
     draw.tint = tint;
     draw.canvasSortOrder = sortOrder;
