@@ -55,7 +55,8 @@ bool TurnTo(Player& player, std::string_view tab, int page, const std::string& s
 
 KAVEL_WALK("journal", journal) {
   using namespace walk;
-  if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Book/Cover/Begin")); }, kWalkSeconds, "the title"))
+  if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Book/Cover/Begin")); }, kWalkSeconds,
+                      "the title"))
     return;
   if (Shown(Badge(player))) return player.Fail("the journal button shows on the title");
   if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
