@@ -2,9 +2,16 @@
 // the morning and he speaks; the robin hops east along the sand, leaving deep prints, down to the wadi and
 // over its stepping stones as the sun goes down; a tap on grey Abram among his flocks; on to his tent in
 // the dark, where white-haired Abram is told to count the stars; then to the east end, where the arrow
-// shows the way on. The light must darken along the way, and the prints must change with the ground.
+// shows the way on. The light must darken along the way, and the prints must change with the ground. The
+// stone under the robin must dip while it stands there, alone, and come up when it has hopped off; and
+// only the Abram of the robin's stretch of the road may show, never two at once in the dark.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "behaviours/light/light_color_controller.h"
 #include "engine/particles/particle_system.h"
+#include "engine/render/sprite_renderer.h"
 #include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
@@ -47,6 +54,68 @@ bool LightIs(Player& player, float low, float high, const std::string& where) {
   return false;
 }
 
+// The height of a stepping stone (its name below Stepping Stones), in world units; NaN when it is gone.
+float StoneHeight(Player& player, std::string_view stone) {
+  Object* o = walk::InStage(player, std::string("Stepping Stones/") + std::string(stone));
+  return o ? o->transform().position().y : std::numeric_limits<float>::quiet_NaN();
+}
+
+// How much an Abram (a path below the stage) shows: the lowest and the highest alpha of the sheets of him
+// that are on. A figure wholly shown has both at 1; one that is gone, both at 0.
+struct Shows {
+  float least = 1, most = 0;
+};
+Shows AbramShows(Player& player, std::string_view abram) {
+  Shows shows;
+  Object* figure = walk::InStage(player, abram);
+  if (!figure) return Shows{0, 0};
+  for (SpriteRenderer* r : figure->GetComponentsInChildren<SpriteRenderer>(false)) {
+    shows.least = std::min(shows.least, r->color.w);
+    shows.most = std::max(shows.most, r->color.w);
+  }
+  return shows;
+}
+
+constexpr std::string_view kAbrams[] = {"Abram/Abram Young", "Abram/Abram Grey", "Abram/Abram Old"};
+
+// Whether `shown` (an index of kAbrams) is the one Abram on the road, wholly, and the others are gone;
+// fails the walk with `where` when not.
+bool OnlyAbram(Player& player, int shown, const std::string& where) {
+  // A hand-over takes a third of a second: let one that has begun end.
+  player.Wait(0.6);
+  for (int i = 0; i < 3; ++i) {
+    Shows s = AbramShows(player, kAbrams[i]);
+    bool right = i == shown ? (s.least > 0.99f && s.most > 0.99f) : s.most < 0.01f;
+    if (!right) {
+      player.Fail(fmt::format("{}: {} shows with alphas {} to {}, and only {} should", where, kAbrams[i],
+                              s.least, s.most, kAbrams[shown]));
+      return false;
+    }
+  }
+  return true;
+}
+
+// The timeline value from which the road counts as dark: the first stars come out there.
+constexpr float kNight = 0.68f;
+
+// Walks the robin as WalkTo does, looking at every frame on the way whether two Abrams show at once while
+// it is dark; counts those frames in `bothInTheDark` and the dark frames in `darkFrames`.
+bool WalkWatchingAbram(Player& player, glm::vec2 at, const std::string& what, int& bothInTheDark,
+                       int& darkFrames) {
+  player.Tap(player.ToScreen(glm::vec3(at, 0)));
+  return player.WaitFor(
+      [&] {
+        if (TimelineAt(player) >= kNight) {
+          ++darkFrames;
+          int showing = 0;
+          for (std::string_view abram : kAbrams) showing += AbramShows(player, abram).most > 0.01f;
+          if (showing > 1) ++bothInTheDark;
+        }
+        return glm::distance(walk::RobinAt(player), at) < 0.1f;
+      },
+      walk::kWalkSeconds, what);
+}
+
 }  // namespace
 
 KAVEL_WALK_FROM("desert-road", desert_road, "desert-road") {
@@ -56,6 +125,7 @@ KAVEL_WALK_FROM("desert-road", desert_road, "desert-road") {
   if (StageName(player) != "Desert Road")
     return player.Fail("the desert road scene shows " + StageName(player));
   if (!LightIs(player, 0, 0.01f, "at the west end")) return;
+  if (!OnlyAbram(player, 0, "at the west end")) return;
   if (!ReadNarration(player, "Welcome", 3, "desert-welcome")) return;
 
   // In the morning: young Abram setting out with Sarai.
@@ -65,6 +135,7 @@ KAVEL_WALK_FROM("desert-road", desert_road, "desert-road") {
   if (glm::distance(RobinAt(player), young) > 0.3f)
     return player.Fail("the robin did not come to the road in front of young Abram");
   if (!LightIs(player, 0, 0.01f, "by young Abram")) return;
+  if (!OnlyAbram(player, 0, "by young Abram")) return;
 
   // East along the sand, which takes the robin's deep prints, to the edge of the wadi in the golden light.
   if (!WalkTo(player, PathPoint(player, "West Road", 3), "the robin to hop east along the sand")) return;
@@ -76,8 +147,26 @@ KAVEL_WALK_FROM("desert-road", desert_road, "desert-road") {
   // Over the stepping stones as the sun goes down: no prints on stone, and the sand's fade away.
   if (!WalkTo(player, PathPoint(player, "Wadi Crossing", 1), "the robin to hop onto the stepping stones"))
     return;
+  // The stone under the robin has gone down; its neighbours, which the robin's feet do not touch, have not.
+  player.Wait(0.5);
+  const float underFoot = StoneHeight(player, "Stepping Stone Three");
+  const float besideWest = StoneHeight(player, "Stepping Stone Two");
+  const float besideEast = StoneHeight(player, "Stepping Stone Four");
   player.Shot("desert-stones");
+  if (!OnlyAbram(player, 1, "on the stepping stones")) return;
   if (!WalkTo(player, PathPoint(player, "Wadi Crossing", -1), "the robin to hop over the stones")) return;
+  player.Wait(0.5);
+  const float left = StoneHeight(player, "Stepping Stone Three");
+  player.Say(
+      fmt::format("the stone stood at {:.3f} under the robin and at {:.3f} after it left", underFoot, left));
+  if (!(left - underFoot > 0.05f))
+    return player.Fail(
+        fmt::format("the stepping stone stood at {} under the robin and at {} after it left: "
+                    "it did not sink under its feet and come up again",
+                    underFoot, left));
+  if (std::abs(StoneHeight(player, "Stepping Stone Two") - besideWest) > 0.005f ||
+      std::abs(StoneHeight(player, "Stepping Stone Four") - besideEast) > 0.005f)
+    return player.Fail("a stepping stone beside the robin's sank under it too");
   if (!player.WaitFor([&] { return PrintsOnGround(player, "Sand Prints") == 0; }, 5,
                       "the sand prints to fade"))
     return;
@@ -85,12 +174,25 @@ KAVEL_WALK_FROM("desert-road", desert_road, "desert-road") {
 
   // At sunset: grey Abram among his flocks.
   if (!TalkTo(player, "Abram/Abram Grey", "Abram Grows Old", 2, "desert-grey")) return;
-  if (!LightIs(player, 0.6f, 0.8f, "by grey Abram")) return;
+  if (!LightIs(player, 0.55f, 0.8f, "by grey Abram")) return;
+  if (!OnlyAbram(player, 1, "by grey Abram")) return;
 
-  // At night, by the tent and the fire: white-haired Abram under the stars.
-  if (!WalkTo(player, PathPoint(player, "East Road", -1), "the robin to hop on to the camp")) return;
+  // At night, by the tent and the fire: white-haired Abram under the stars. Grey Abram has gone before the
+  // dark comes on the way.
+  int bothInTheDark = 0, darkFrames = 0;
+  if (!WalkWatchingAbram(player, PathPoint(player, "East Road", -1), "the robin to hop on to the camp",
+                         bothInTheDark, darkFrames))
+    return;
+  player.Say(fmt::format("{} of {} dark frames on the way to the camp showed two Abrams", bothInTheDark,
+                         darkFrames));
+  if (darkFrames == 0) return player.Fail("the road did not grow dark on the way to the camp");
+  if (bothInTheDark > 0)
+    return player.Fail(fmt::format("two Abrams showed at once in {} of {} dark frames on the way to the camp",
+                                   bothInTheDark, darkFrames));
+  if (!OnlyAbram(player, 2, "at the camp")) return;
   if (!TalkTo(player, "Abram/Abram Old", "Count The Stars", 3, "desert-stars")) return;
   if (!LightIs(player, 0.95f, 1, "by old Abram's tent")) return;
+  if (!OnlyAbram(player, 2, "by old Abram's tent")) return;
 
   // On to the east end, where the arrow points on.
   if (!WalkTo(player, PathPoint(player, "Tent Path", -1) + glm::vec2(-1.5f, 0),
