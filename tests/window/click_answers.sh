@@ -22,7 +22,7 @@ for ((i = 0; i < 100; i++)); do
 done
 [[ -n $window ]] || { echo "the game's window never showed"; cat "$work/log"; exit 1; }
 
-# The title card, and the Begin button below it (its centre, in window pixels).
+# The top of the title, and the Begin button on the book's cover (its centre, in window pixels, at 1280x720).
 card=720x200+280+40
 differ() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 
@@ -38,7 +38,7 @@ for ((i = 0; i < 100; i++)); do
   cp "$work/before.png" "$work/previous.png"
 done
 
-xdotool mousemove --window "$window" 480 468
+xdotool mousemove --window "$window" 863 469
 sleep 0.3
 xdotool click --window "$window" 1
 # The bars blink and the first stage opens.
