@@ -11,9 +11,9 @@
 namespace kavel {
 namespace {
 
-class RenderTextOrderTest : public OffscreenTest {};
+class RenderTextOrderOffscreenTest : public OffscreenTest {};
 
-TEST_F(RenderTextOrderTest, WorldTextOnAHigherLayerDrawsOverSpritesBelow) {
+TEST_F(RenderTextOrderOffscreenTest, WorldTextOnAHigherLayerDrawsOverSpritesBelow) {
   Object* camObj = Object::Create("Camera");
   camObj->transform().SetPosition(glm::vec3(0, 0, -10));
   auto* cam = camObj->AddComponent<Camera>();
