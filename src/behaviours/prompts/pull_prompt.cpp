@@ -1,5 +1,6 @@
 #include "behaviours/prompts/pull_prompt.h"
 
+#include "behaviours/fades/renderer_fade.h"
 #include "engine/scene/app_static.h"
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
@@ -7,16 +8,6 @@
 namespace kavel {
 namespace {
 AppStatic<Ref<PromptManager>> g_promptManager;
-
-Tween FadeSprite(SpriteRenderer* sprite, float alpha, float seconds) {
-  Ref<SpriteRenderer> s(sprite);
-  return tween::Fade(
-      sprite, [s] { return s ? s->color : Color(1); },
-      [s](Color c) {
-        if (s) s->color = c;
-      },
-      alpha, seconds);
-}
 }  // namespace
 
 // ---- PullPromptV2 ----
@@ -29,7 +20,7 @@ void PullPromptV2::ChangeStartOffsetPoint(glm::vec3 start, glm::vec3 offset, flo
   transform().SetPosition(start);
   if (SpriteRenderer* sprite = spriteRenderer.get()) {
     // Each repetition restarts from the value read when the tween began: opaque.
-    fadeTween = FadeSprite(sprite, 0, time).SetLoops(-1).SetOwner(this);
+    fadeTween = fade::FadeAlpha(sprite, 0, time).SetLoops(-1).SetOwner(this);
   }
   dragTween = tween::Move(object(), start + offset, time).SetLoops(-1).SetOwner(this);
 }
@@ -77,7 +68,7 @@ void PullPrompt::OnEnable() {
   dragTween = tween::MoveLocal(object(), offset, 1).SetRelative().SetLoops(-1).SetOwner(this);
   if (SpriteRenderer* sprite = spriteRenderer.get()) {
     // From transparent up to the alpha it has, and back.
-    fadeTween_ = FadeSprite(sprite, 0, 0.5f).From().SetLoops(-1, LoopType::Yoyo).SetOwner(this);
+    fadeTween_ = fade::FadeAlpha(sprite, 0, 0.5f).From().SetLoops(-1, LoopType::Yoyo).SetOwner(this);
   }
 }
 
@@ -95,7 +86,7 @@ void PullPrompt::FadeOut() {
   }
   tween::Pause(*sprite);
   Ref<Object> self(&object());
-  FadeSprite(sprite, 0, 0.2f).SetOwner(this).OnComplete(this, [self] {
+  fade::FadeAlpha(sprite, 0, 0.2f).SetOwner(this).OnComplete(this, [self] {
     if (self) self->SetActive(false);
   });
 }

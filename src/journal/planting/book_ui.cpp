@@ -5,20 +5,9 @@
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
 #include "engine/tween/tween.h"
+#include "journal/planting/group_fade.h"
 
 namespace kavel {
-
-namespace {
-Tween FadeGroup(ui::CanvasGroup* group, float to, float seconds) {
-  Ref<ui::CanvasGroup> ref(group);
-  return tween::To(
-      group, [ref] { return ref ? ref->alpha : 0.f; },
-      [ref](float a) {
-        if (ref) ref->alpha = a;
-      },
-      to, seconds);
-}
-}  // namespace
 
 void BookUI::OnEnable() {
   if (ui::Image* bg = background.get()) {
@@ -33,7 +22,7 @@ void BookUI::OnEnable() {
 }
 
 void BookUI::FadeCloseButton(float alpha) {
-  if (ui::CanvasGroup* group = closeButtonContainer.get()) FadeGroup(group, alpha, kFadeSeconds);
+  if (ui::CanvasGroup* group = closeButtonContainer.get()) planting::FadeGroup(group, alpha, kFadeSeconds);
 }
 
 void BookUI::OpenBook() {

@@ -10,6 +10,7 @@
 #include "engine/states/state_machine.h"
 #include "engine/ui/drag_element.h"
 #include "journal/planting/book_ui.h"
+#include "journal/planting/group_fade.h"
 #include "journal/planting/seed_entry.h"
 
 namespace kavel {
@@ -20,16 +21,6 @@ constexpr const char* kFlash = "_Flash";
 /// The reveal shader's uv rectangle of the picture, so that the reveal runs up the picture wherever it
 /// sits in its sheet.
 constexpr const char* kRevealRect = "_Reveal_Rect";
-
-Tween FadeGroup(ui::CanvasGroup* group, float to, float seconds) {
-  Ref<ui::CanvasGroup> ref(group);
-  return tween::To(
-      group, [ref] { return ref ? ref->alpha : 0.f; },
-      [ref](float a) {
-        if (ref) ref->alpha = a;
-      },
-      to, seconds);
-}
 
 float ParentHeight(const ui::RectTransform& rect) {
   Object* parent = rect.object().Parent();
@@ -70,7 +61,7 @@ float GrowPlantContainer::Flash() const {
 void GrowPlantContainer::Show() {
   if (auto* machine = GetComponent<StateMachine>()) machine->ForceEnterState("StartState");
   object().SetActive(true);
-  if (ui::CanvasGroup* g = canvasGroup.get()) FadeGroup(g, 1, kFadeSeconds);
+  if (ui::CanvasGroup* g = canvasGroup.get()) planting::FadeGroup(g, 1, kFadeSeconds);
 }
 
 void GrowPlantContainer::Hide() {
@@ -80,7 +71,7 @@ void GrowPlantContainer::Hide() {
     object().SetActive(false);
     return;
   }
-  FadeGroup(g, 0, kFadeSeconds).OnComplete(this, [self] {
+  planting::FadeGroup(g, 0, kFadeSeconds).OnComplete(this, [self] {
     if (self) self->SetActive(false);
   });
 }
@@ -209,7 +200,7 @@ void GrowPlantContainer::Finalise() {
   onComplete();
   Ref<GrowPlantContainer> self(this);
   if (ui::CanvasGroup* g = canvasGroup.get()) {
-    FadeGroup(g, 0, kFadeSeconds).OnComplete(this, [self] {
+    planting::FadeGroup(g, 0, kFadeSeconds).OnComplete(this, [self] {
       if (self) self->ResetAfterFade();
     });
   } else {

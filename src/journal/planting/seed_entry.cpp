@@ -5,22 +5,13 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "journal/planting/book_ui.h"
+#include "journal/planting/group_fade.h"
 #include "journal/planting/grow_plant_container.h"
 
 namespace kavel {
 
 namespace {
 constexpr float kCardFadeSeconds = 1;
-
-Tween FadeGroup(ui::CanvasGroup* group, float to, float seconds) {
-  Ref<ui::CanvasGroup> ref(group);
-  return tween::To(
-      group, [ref] { return ref ? ref->alpha : 0.f; },
-      [ref](float a) {
-        if (ref) ref->alpha = a;
-      },
-      to, seconds);
-}
 
 /// The first active button at or below the object, in hierarchy order.
 ui::Button* FirstActiveButton(Object& root) {
@@ -72,7 +63,7 @@ void BookSeedEntry::OpenCard() {
   detailPopup = view;
   if (auto* group = copy->GetComponent<ui::CanvasGroup>()) {
     group->alpha = 0;
-    FadeGroup(group, 1, kCardFadeSeconds);
+    planting::FadeGroup(group, 1, kCardFadeSeconds);
   }
   if (ui::Button* button = FirstActiveButton(*copy)) {
     button->onClick.Clear();
@@ -133,7 +124,7 @@ void SeedDetailView::Dismiss() {
     Object::Destroy(&object());
     return;
   }
-  FadeGroup(group, 0, kCardFadeSeconds).OnComplete(nullptr, [card] {
+  planting::FadeGroup(group, 0, kCardFadeSeconds).OnComplete(nullptr, [card] {
     if (card) Object::Destroy(card.get());
   });
 }
