@@ -251,14 +251,18 @@ void JournalBook::FillInSeedName(std::string seed, std::function<void()> onCompl
   FillInName(seedNamesPage, std::move(seed), std::move(name), std::move(onComplete));
 }
 
-void JournalBook::FillInName(Ref<Object> page, std::string key, std::string name,
-                             std::function<void()> onComplete) {
-  if (!page) return;
-  if (int index = PageIndexOfPage(page.get()); index >= 0) {
+void JournalBook::OpenOnPageOf(Object& page) {
+  if (int index = PageIndexOfPage(&page); index >= 0) {
     OpenOnPage(index, false);
   } else {
     object().SetActive(true);
   }
+}
+
+void JournalBook::FillInName(Ref<Object> page, std::string key, std::string name,
+                             std::function<void()> onComplete) {
+  if (!page) return;
+  OpenOnPageOf(*page);
   // The name goes onto this page: a turn now would take the slot away, and with it the closing that it
   // runs when it is done, leaving the book open with no way out.
   writing_ = true;
@@ -283,11 +287,7 @@ Routine JournalBook::FillInAnimalNameSoon(Ref<Object> parentPage, std::string an
 void JournalBook::FadeOutSeedNames(std::vector<std::string> names, const EventList<>& onComplete) {
   Ref<Object> page = seedNamesPage;
   if (!page) return;
-  if (int index = PageIndexOfPage(page.get()); index >= 0) {
-    OpenOnPage(index, false);
-  } else {
-    object().SetActive(true);
-  }
+  OpenOnPageOf(*page);
   writing_ = true;
   StartRoutine(FadeOutAnimalNamesSoon(page, std::move(names), onComplete));
 }

@@ -88,6 +88,8 @@ class JournalBook : public Component {
  private:
   void SetAsClosed();
   void OpenOnPage(int pageNumber, bool showCloseButton);
+  /// Opens the book on the page that holds `page`, or only shows the book when it holds no such page.
+  void OpenOnPageOf(Object& page);
   void FillInName(Ref<Object> page, std::string key, std::string name, std::function<void()> onComplete);
 
   Routine OpenBook(bool showCloseButton);

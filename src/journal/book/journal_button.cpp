@@ -126,10 +126,10 @@ void JournalButton::ToggleMenu() {
   log::Info("Toggle Menu!");
   if (isMenuOpen) {
     isMenuOpen = false;
-    if (object().ActiveInHierarchy()) StartRoutine(CloseSlide());
+    if (object().ActiveInHierarchy()) StartRoutine(Slide(false));
   } else {
     isMenuOpen = true;
-    if (object().ActiveInHierarchy()) StartRoutine(OpenSlide());
+    if (object().ActiveInHierarchy()) StartRoutine(Slide(true));
   }
 }
 
@@ -143,7 +143,7 @@ void JournalButton::HideMenu() {
 }
 
 void JournalButton::EaseOut() {
-  if (object().ActiveInHierarchy()) StartRoutine(CloseSlide());
+  if (object().ActiveInHierarchy()) StartRoutine(Slide(false));
 }
 
 void JournalButton::KeepJournalButton() { easeOutTime = static_cast<float>(Now() + kLinger); }
@@ -152,51 +152,41 @@ void JournalButton::DisableButtonFor(float seconds) {
   buttonDisabledUntil = static_cast<float>(Now() + seconds);
 }
 
-Routine JournalButton::OpenSlide() {
-  float y = PanelY();
-  PlacePanel(y);
-  std::vector<ui::Image*> images = MenuImages();
-  Color colour = images.empty() ? Color(1) : images.front()->color;
-  float alpha = colour.w;
-  float turn = Turn();
-  while (y > 0) {
-    float dt = clock::DeltaTime();
-    y = std::max(0.f, y - EASE_SPEED * dt);
-    PlacePanel(y);
-    if (alpha < 1) {
-      alpha = std::min(1.f, alpha + FADE_SPEED * dt);
-      SetAlpha(images, colour, alpha);
-    }
-    if (turn < 180) {
-      turn = std::min(180.f, turn + ROTATE_SPEED * dt);
-      SetTurn(turn);
-    }
-    co_await NextFrame();
-  }
+namespace {
+/// Moves v by step towards target from the side `up` names; a value already at or past it stays.
+float Toward(float v, float target, float step, bool up) {
+  if (up) return v < target ? std::min(target, v + step) : v;
+  return v > target ? std::max(target, v - step) : v;
 }
+}  // namespace
 
-Routine JournalButton::CloseSlide() {
+// Opening slides the menu down into view as it fades in and the button turns over; closing undoes all
+// three, and then the button lingers before it fades.
+Routine JournalButton::Slide(bool open) {
+  const float yTarget = open ? 0.f : kClosedY;
+  const float alphaTarget = open ? 1.f : TARGET_ALPHA;
+  const float turnTarget = open ? 180.f : 0.f;
   float y = PanelY();
   PlacePanel(y);
   std::vector<ui::Image*> images = MenuImages();
   Color colour = images.empty() ? Color(1) : images.front()->color;
   float alpha = colour.w;
   float turn = Turn();
-  while (y < kClosedY) {
+  while (y != yTarget) {
     float dt = clock::DeltaTime();
-    y = std::min(kClosedY, y + EASE_SPEED * dt);
+    y = Toward(y, yTarget, EASE_SPEED * dt, !open);
     PlacePanel(y);
-    if (alpha > TARGET_ALPHA) {
-      alpha = std::max(TARGET_ALPHA, alpha - FADE_SPEED * dt);
+    if (float a = Toward(alpha, alphaTarget, FADE_SPEED * dt, open); a != alpha) {
+      alpha = a;
       SetAlpha(images, colour, alpha);
     }
-    if (turn > 0) {
-      turn = std::max(0.f, turn - ROTATE_SPEED * dt);
+    if (float t = Toward(turn, turnTarget, ROTATE_SPEED * dt, open); t != turn) {
+      turn = t;
       SetTurn(turn);
     }
     co_await NextFrame();
   }
-  co_await Linger();
+  if (!open) co_await Linger();
 }
 
 KAVEL_COMPONENT(JournalButton) {

@@ -69,8 +69,7 @@ class JournalButton : public Component, public JournalMenu {
   Routine FadeIn();
   Routine Linger();
   Routine DoFadeOut();
-  Routine OpenSlide();
-  Routine CloseSlide();
+  Routine Slide(bool open);
 
   static inline AppStatic<Ref<JournalButton>> instance{Ref<JournalButton>()};
 };
