@@ -1,14 +1,10 @@
 #!/usr/bin/env bash
 # The debug panel in the real game window: three clicks in a corner open it, its slider sets the time
 # scale, and its saved states start the garden walk from the title without Begin, and then the shore from
-# within the meadow. Needs an X display (the tests run under Xvfb), xdotool and ImageMagick. Positions are
-# window pixels of the panel's layout at 1280x720.
+# within the meadow. Positions are window pixels of the panel's layout at 1280x720.
 set -euo pipefail
 kavel=$1
-work=$(mktemp -d)
-"$kavel" --size 1280x720 --data-dir "$work/data" >"$work/log" 2>&1 &
-game=$!
-trap 'kill "$game" 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$(dirname "$0")/title.sh" "$kavel"
 
 fail() {
   echo "$1"
@@ -25,11 +21,6 @@ click() {
 }
 shot() {  # a picture of part of the window
   timeout 20 import -window "$window" -crop "$1" +repage "$2" || fail "no picture of the window"
-}
-differ() {  # pixels that differ between two pictures
-  local n
-  n=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
-  echo "${n%% *}"
 }
 pref() {  # the preference's value as prefs.json has it
   sed -n "s/^ *\"$1\": *\(.*\),\{0,1\}$/\1/p" "$work/data/prefs.json" | sed 's/,$//'
@@ -50,22 +41,6 @@ row() {  # the y of a state's row
 run_y=$((459 + 33 * $(echo "$states" | wc -l) + 25))
 
 panel=430x500+10+10
-card=720x200+280+40
-# The title has loaded once its card is drawn and holds still (a loaded machine takes longer). The window
-# is looked up each time: the one that first shows may be replaced while the graphics start.
-window=
-for ((i = 0; i < 100; i++)); do
-  sleep 0.2
-  window=$(xdotool search --pid "$game" --name '^Kavel$' 2>/dev/null | tail -n 1 || true)
-  [[ -n $window ]] && import -window "$window" -crop "$card" +repage "$work/title.png" 2>/dev/null || continue
-  mean=$(convert "$work/title.png" -colorspace Gray -format '%[fx:mean]' info:)
-  if [[ -f "$work/previous.png" ]] && awk "BEGIN{exit !($mean > 0.5)}" &&
-    (($(differ "$work/title.png" "$work/previous.png") == 0)); then
-    break
-  fi
-  cp "$work/title.png" "$work/previous.png"
-done
-[[ -n $window ]] || fail "the game's window never showed"
 shot "$panel" "$work/closed.png"
 
 # Three quick clicks in the bottom left corner open the panel.
