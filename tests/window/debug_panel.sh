@@ -26,19 +26,28 @@ pref() {  # the preference's value as prefs.json has it
   sed -n "s/^ *\"$1\": *\(.*\),\{0,1\}$/\1/p" "$work/data/prefs.json" | sed 's/,$//'
 }
 
-# The panel lists the packed states sorted by name, one row each: where a state's row and the run button
-# show.
+# The panel's window "Run From State", beside it, lists the packed states sorted by name, one row each,
+# twelve to a page with a pager below: where a state's row, the pager and the run button show.
 states=$(cd "$(dirname "$kavel")/content/states" && ls -1 *.json | sed 's/\.json$//' | LC_ALL=C sort)
-row() {  # the y of a state's row
+count=$(echo "$states" | wc -l)
+rows=$((count > 12 ? 12 : count))
+pager_y=$((97 + 33 * rows))
+run_y=$((pager_y + (count > 12 ? 33 : 0) + 25))
+page=0  # the page the panel shows
+show() {  # pages on to a state; row_y is then the y of its row
   local i=0 name
   for name in $states; do
-    [[ $name == "$1" ]] && { echo $((459 + 33 * i)); return; }
+    if [[ $name == "$1" ]]; then
+      while ((page < i / 12)); do click 515 "$pager_y"; page=$((page + 1)); done
+      while ((page > i / 12)); do click 480 "$pager_y"; page=$((page - 1)); done
+      row_y=$((97 + 33 * (i % 12)))
+      return
+    fi
     i=$((i + 1))
   done
   echo "no packed state $1" >&2
   exit 1
 }
-run_y=$((459 + 33 * $(echo "$states" | wc -l) + 25))
 
 panel=430x500+10+10
 shot "$panel" "$work/closed.png"
@@ -60,10 +69,11 @@ scale=$(pref EditorTimeScale)
 [[ ${scale%%.*} -ge 20 ]] || fail "the time scale was not set by the slider (EditorTimeScale: '$scale')"
 
 # Refresh lists the packed states; pick the garden walk's and run it.
-click 64 426
-click 55 "$(row garden-walk)"
+click 511 63
+show garden-walk
+click 500 "$row_y"
 [[ $(pref SELECTEDSTATE) == '"garden-walk"' ]] || fail "the garden walk's state was not selected ($(pref SELECTEDSTATE))"
-click 117 "$run_y"  # below the packed states
+click 564 "$run_y"  # below the packed states
 xdotool key --window "$window" F1  # closes the panel
 sleep 2  # the bars blink and the meadow opens, quickly at this time scale
 shot "$panel" "$work/closed-again.png"
@@ -78,9 +88,10 @@ changed=$(differ "$work/title.png" "$work/meadow.png")
 # From within the story: the shore's state leaves the meadow for the lake shore.
 xdotool key --window "$window" F1
 sleep 0.5
-click 55 "$(row shore)"
+show shore
+click 500 "$row_y"
 [[ $(pref SELECTEDSTATE) == '"shore"' ]] || fail "the shore's state was not selected ($(pref SELECTEDSTATE))"
-click 117 "$run_y"
+click 564 "$run_y"
 xdotool key --window "$window" F1
 sleep 2
 shot "$card" "$work/shore.png"

@@ -26,6 +26,7 @@ debug::Option Button(std::string name, std::string_view category, int sort, std:
   debug::Option o;
   o.name = std::move(name);
   o.category = std::string(category);
+  o.apart = category == kRunFromState;  // the saved states list beside the panel
   o.sort = sort;
   o.press = std::move(press);
   return o;
@@ -70,6 +71,7 @@ void DebugOptions::Awake() {
   debug::Option file;
   file.name = "SavedStateFile";
   file.category = std::string(kRunFromState);
+  file.apart = true;
   file.sort = 201;
   file.kind = debug::Option::Kind::Text;
   file.getText = [self] { return self ? self->SavedStateFile() : std::string(); };
@@ -145,9 +147,11 @@ void DebugOptions::Refresh() {
   Ref<DebugOptions> self(this);
   for (size_t i = 0; i < listed_.size(); ++i) {
     std::string name = listed_[i];
-    states_->Add(Button(name, kRunFromState, kStateButtonSort + static_cast<int>(i), [self, name] {
+    debug::Option state = Button(name, kRunFromState, kStateButtonSort + static_cast<int>(i), [self, name] {
       if (self) self->SelectState(name);
-    }));
+    });
+    state.listed = true;
+    states_->Add(std::move(state));
   }
 }
 

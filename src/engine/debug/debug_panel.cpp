@@ -172,48 +172,111 @@ class DebugPanelSystem final : public System {
   }
 
   void Build() {
-    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
-    ImGui::Begin("Debug Options", nullptr,
-                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
-                     ImGuiWindowFlags_NoSavedSettings);
-    std::string category = "\x01";  // none shown yet
-    int index = 0;
     // Run after the walk: an option may change the containers (a refresh replaces its buttons).
     std::function<void()> action;
-    for (const Option* o : ShownOptions()) {
-      ImGui::PushID(index++);
-      if (o->category != category) {
-        category = o->category;
-        ImGui::Separator();
-        if (!category.empty()) ImGui::TextDisabled("%s", category.c_str());
+    std::vector<const Option*> shown = ShownOptions();
+    // Categories with a window of their own, beside the panel, so that the panel stays short and a list
+    // has room for a page.
+    std::vector<std::string> apart;
+    for (const Option* o : shown)
+      if (o->apart && std::find(apart.begin(), apart.end(), o->category) == apart.end())
+        apart.push_back(o->category);
+    auto inWindow = [&](const std::string* category) {
+      std::vector<const Option*> out;
+      for (const Option* o : shown) {
+        bool isApart = std::find(apart.begin(), apart.end(), o->category) != apart.end();
+        if (category ? o->category == *category : !isApart) out.push_back(o);
       }
-      switch (o->kind) {
-        case Option::Kind::Button:
-          if (ImGui::Button(o->name.c_str())) action = o->press;
-          break;
-        case Option::Kind::Number: {
-          float v = o->getNumber ? o->getNumber() : 0.f;
-          ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
-          if (ImGui::SliderFloat(o->name.c_str(), &v, o->min, o->max, "%.2f") && o->setNumber)
-            action = [set = o->setNumber, v] { set(v); };
-          break;
-        }
-        case Option::Kind::Toggle: {
-          bool v = o->getToggle && o->getToggle();
-          if (ImGui::Checkbox(o->name.c_str(), &v) && o->setToggle)
-            action = [set = o->setToggle, v] { set(v); };
-          break;
-        }
-        case Option::Kind::Text: {
-          std::string text = o->getText ? o->getText() : std::string();
-          ImGui::Text("%s: %s", o->name.c_str(), text.c_str());
-          break;
-        }
-      }
-      ImGui::PopID();
-    }
+      return out;
+    };
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+    int index = 0;
+    ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_Always);
+    ImGui::Begin("Debug Options", nullptr, kFlags);
+    Options(inWindow(nullptr), true, index, action);
+    float x = ImGui::GetWindowPos().x + ImGui::GetWindowSize().x + 10;
     ImGui::End();
+    for (const std::string& category : apart) {
+      ImGui::SetNextWindowPos(ImVec2(x, 10), ImGuiCond_Always);
+      ImGui::Begin(category.c_str(), nullptr, kFlags);
+      Options(inWindow(&category), false, index, action);
+      x = ImGui::GetWindowPos().x + ImGui::GetWindowSize().x + 10;
+      ImGui::End();
+    }
     if (action) action();
+  }
+
+  /// Lays out options in their order: a heading where a category starts (with `headings`), and a list
+  /// (a run of listed options) longer than kPageRows a page at a time, with a pager below.
+  void Options(const std::vector<const Option*>& shown, bool headings, int& index,
+               std::function<void()>& action) {
+    std::string category = "\x01";  // none shown yet
+    for (size_t first = 0; first < shown.size();) {
+      size_t end = first + 1;
+      while (end < shown.size() && shown[end]->category == shown[first]->category &&
+             shown[end]->listed == shown[first]->listed)
+        ++end;
+      if (shown[first]->category != category) {
+        category = shown[first]->category;
+        if (headings) {
+          ImGui::Separator();
+          if (!category.empty()) ImGui::TextDisabled("%s", category.c_str());
+        }
+      }
+      size_t count = end - first;
+      int pages = shown[first]->listed ? static_cast<int>((count + kPageRows - 1) / kPageRows) : 1;
+      size_t from = first, to = end;
+      int dummy = 0;
+      int& page = pages > 1 ? pages_[category] : dummy;
+      if (pages > 1) {
+        page = std::clamp(page, 0, pages - 1);
+        from = first + static_cast<size_t>(page) * kPageRows;
+        to = std::min(end, from + kPageRows);
+      }
+      for (size_t i = from; i < to; ++i) {
+        ImGui::PushID(index++);
+        Show(*shown[i], action);
+        ImGui::PopID();
+      }
+      if (pages > 1) {
+        ImGui::PushID(index++);
+        // The pager stands in the same place on every page, so that a finger can page on without moving.
+        for (size_t i = to - from; i < kPageRows; ++i) ImGui::Dummy(ImVec2(0, ImGui::GetFrameHeight()));
+        if (ImGui::Button("<") && page > 0) --page;
+        ImGui::SameLine();
+        if (ImGui::Button(">") && page + 1 < pages) ++page;
+        ImGui::SameLine();
+        ImGui::Text("%d / %d", page + 1, pages);
+        ImGui::PopID();
+      }
+      first = end;
+    }
+  }
+
+  void Show(const Option& o, std::function<void()>& action) {
+    switch (o.kind) {
+      case Option::Kind::Button:
+        if (ImGui::Button(o.name.c_str())) action = o.press;
+        break;
+      case Option::Kind::Number: {
+        float v = o.getNumber ? o.getNumber() : 0.f;
+        ImGui::SetNextItemWidth(ImGui::GetFontSize() * 16);
+        if (ImGui::SliderFloat(o.name.c_str(), &v, o.min, o.max, "%.2f") && o.setNumber)
+          action = [set = o.setNumber, v] { set(v); };
+        break;
+      }
+      case Option::Kind::Toggle: {
+        bool v = o.getToggle && o.getToggle();
+        if (ImGui::Checkbox(o.name.c_str(), &v) && o.setToggle) action = [set = o.setToggle, v] { set(v); };
+        break;
+      }
+      case Option::Kind::Text: {
+        std::string text = o.getText ? o.getText() : std::string();
+        ImGui::Text("%s: %s", o.name.c_str(), text.c_str());
+        break;
+      }
+    }
   }
 
   void Draw() {
@@ -257,6 +320,7 @@ class DebugPanelSystem final : public System {
     std::vector<uint32_t> indices;
   };
   ImGuiContext* context_ = nullptr;
+  std::map<std::string, int> pages_;  ///< the page each category's list shows
   render::Image atlas_;
   std::shared_ptr<render::Texture> texture_;
   uint64_t textureGeneration_ = 0;

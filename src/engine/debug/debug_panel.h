@@ -5,7 +5,9 @@
 //
 // Game code fills OptionContainers and adds them; the panel keeps only weak hold of them, so a container
 // ends with whoever owns it. Options are shown sorted by `sort` (ties in the order they were added), each
-// category under a heading where its first option falls; options without a category stand alone.
+// category under a heading where its first option falls; options without a category stand alone. A category
+// with an option `apart` has a window of its own beside the panel, and a list (a run of `listed` options
+// of one category) longer than kPageRows is shown a page at a time, with a pager below.
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +22,8 @@ struct Option {
   std::string category;  ///< "" for none
   int sort = 0;
   Kind kind = Kind::Button;
+  bool listed = false;                   ///< one of a list that may be paged
+  bool apart = false;                    ///< its category has a window of its own, beside the panel
   float min = 0, max = 1;                ///< a number's range
   std::function<void()> press;           ///< Button
   std::function<float()> getNumber;      ///< Number
@@ -57,6 +61,9 @@ bool KeyReleased(std::string_view key);
 
 bool PanelOpen();
 void SetPanelOpen(bool open);
+
+/// The most options of one category shown at once.
+inline constexpr size_t kPageRows = 12;
 
 /// The corner taps: three downs in the same corner square, each within this of the one before.
 inline constexpr double kCornerTapSeconds = 0.6;
