@@ -191,7 +191,7 @@ std::string FishTable(int count) {
   return out;
 }
 
-struct Setup {
+struct Game {
   std::string table = FishTable(12);
   std::string animal = "Fish";
   int parts = 3;
@@ -201,8 +201,8 @@ struct Setup {
 };
 
 /// One run of the game on a 1280 x 720 canvas, after its first frame.
-struct Run {
-  explicit Run(const Setup& s) : content(s.table), fps(s.fps) {
+struct Play {
+  explicit Play(const Game& s) : content(s.table), fps(s.fps) {
     platform::SetScreenSize({1280, 720});
     canvas = Object::Create("Canvas");
     canvas->AddComponent<ui::Canvas>();
@@ -267,19 +267,19 @@ struct Run {
 TEST(NamingAnimalsV2Test, SetsUpOnceFromTheTableInKeyOrderWithThePictureTheSoundAndTheSlots) {
   // Missing keys and empty entries are no suggestions; the rest come n by n, type by type.
   {
-    Setup yak;
+    Game yak;
     yak.animal = "Yak";
     yak.table = "Fish_Noun_0: Puddle\nYak_Noun_0: Shaggy\n";
-    Run run(yak);
+    Play run(yak);
     EXPECT_EQ(run.Pool(), (Words{"Shaggy"}));
     EXPECT_EQ(run.game->myAnimalImage->sprite, "art/journal/yak");
     EXPECT_EQ(Sound::Get().GlobalParameter("Animal"), 5.f);
   }
-  Setup s;
+  Game s;
   s.table =
       "Fish_Name_0: Noodle\nFish_Adjective_0: Wobbly\nFish_Noun_1: ''\nFish_Verb_1: Splashing\n"
       "Fish_Adjective_2: Bubbly\nYak_Noun_0: Shaggy\n";
-  Run run(s);
+  Play run(s);
   Words words;
   for (const auto& sug : run.game->allSuggestions)
     words.push_back(fmt::format("{}{}{}", sug.word, sug.wordType, sug.suggestionIndex));
@@ -302,9 +302,9 @@ TEST(NamingAnimalsV2Test, SetsUpOnceFromTheTableInKeyOrderWithThePictureTheSound
 
 TEST(NamingAnimalsV2Test, ThePoolsLastWordShowsOnlyWhenItIsTheOnlyOne) {
   // Eleven slots, so that choosing can shrink a pool of twelve to one word.
-  Setup s;
+  Game s;
   s.parts = 11;
-  Run run(s);
+  Play run(s);
   std::set<int> shown;
   for (int i = 0; i < 300; ++i) {
     run.game->NextSuggestion();
@@ -324,7 +324,7 @@ TEST(NamingAnimalsV2Test, ThePoolsLastWordShowsOnlyWhenItIsTheOnlyOne) {
 }
 
 TEST(NamingAnimalsV2Test, ChoicesFillTheSlotsLeftToRightAndAFourthPushesTheOldestBackIntoThePool) {
-  Run run(Setup{});
+  Play run(Game{});
   EXPECT_FALSE(run.Ready());
   std::string a = run.TapShown();
   EXPECT_TRUE(run.Ready()) << "a choice shows the confirm";
@@ -333,8 +333,9 @@ TEST(NamingAnimalsV2Test, ChoicesFillTheSlotsLeftToRightAndAFourthPushesTheOldes
   EXPECT_EQ(run.Slots(), (Words{a, b, c}));
   EXPECT_EQ(run.Pool().size(), 9u);
   EXPECT_EQ(run.game->ChosenIndex, 3);
+  Words pool = run.Pool();
   for (const std::string& w : {a, b, c})
-    EXPECT_EQ(std::count(run.Pool().begin(), run.Pool().end(), w), 0) << w << " left the pool";
+    EXPECT_EQ(std::count(pool.begin(), pool.end(), w), 0) << w << " left the pool";
 
   std::string d = run.TapShown();
   EXPECT_EQ(run.Slots(), (Words{b, c, d}));
@@ -358,9 +359,9 @@ TEST(NamingAnimalsV2Test, TooFewSuggestionsRunThePoolDryWithoutAWordOrAFault) {
   // Two words for three slots: both chosen, nothing is left to show, and a further call shows nothing.
   for (int count : {0, 1, 2}) {
     SCOPED_TRACE(count);
-    Setup s;
+    Game s;
     s.table = FishTable(count);
-    Run run(s);
+    Play run(s);
     EXPECT_EQ(run.ActiveWords(), count > 0 ? 1 : 0);
     for (int i = 0; i < count; ++i) run.TapShown();
     EXPECT_TRUE(run.Pool().empty());
@@ -376,9 +377,9 @@ TEST(NamingAnimalsV2Test, TooFewSuggestionsRunThePoolDryWithoutAWordOrAFault) {
   }
   // A pool that ran dry fills again when a full row gives a word back: three words, three slots, the
   // pool is empty; there is no fourth choice to make, so the slots hold.
-  Setup s;
+  Game s;
   s.table = FishTable(3);
-  Run run(s);
+  Play run(s);
   for (int i = 0; i < 3; ++i) run.TapShown();
   EXPECT_EQ(run.Slots().size(), 3u);
   EXPECT_EQ(run.TapShown(), "") << "no word shows, so there is none to tap";
@@ -387,10 +388,10 @@ TEST(NamingAnimalsV2Test, TooFewSuggestionsRunThePoolDryWithoutAWordOrAFault) {
 TEST(NamingAnimalsV2Test, AWordShowsUntilItsTweenEndsThenAnotherAtAnyFrameRate) {
   for (int fps : {30, 120}) {
     SCOPED_TRACE(fps);
-    Setup s;
+    Game s;
     s.fps = fps;
     s.wordsOutsideTheGame = true;
-    Run run(s);
+    Play run(s);
     Object* first = run.game->ShownWord();
     ASSERT_NE(first, nullptr);
     glm::vec2 pivot = first->GetComponent<ui::RectTransform>()->pivot;
@@ -408,20 +409,25 @@ TEST(NamingAnimalsV2Test, AWordShowsUntilItsTweenEndsThenAnotherAtAnyFrameRate) 
     EXPECT_GE(changes, 4);
     EXPECT_LE(changes, 5);
 
-    // Confirmed, the game has gone; the shown word's tween runs out and brings no word up over what
-    // follows (here the words lie outside the game's object).
+    // Confirmed, the game has gone; the shown word's tween runs out and brings no other word up over what
+    // follows (here the words lie outside the game's object, so the one shown stays as it was).
     run.TapShown();
+    Object* lastShown = run.game->ShownWord();
+    glm::vec2 lastPivot = lastShown->GetComponent<ui::RectTransform>()->pivot;
     run.game->ConfirmChoice();
     run.Seconds(3);
-    EXPECT_EQ(run.ActiveWords(), 0) << "no word shows after the game has ended";
+    EXPECT_EQ(run.ActiveWords(), 1);
+    EXPECT_EQ(run.game->ShownWord(), lastShown);
+    EXPECT_EQ(lastShown->GetComponent<ui::RectTransform>()->pivot, lastPivot)
+        << "no word came up after the end";
   }
 }
 
 TEST(NamingAnimalsV2Test, ConfirmingWritesTheNameIntoTheJournalAndTheFlagsAndEndsTheGame) {
-  Setup s;
+  Game s;
   s.withJournal = true;
   s.table = "Fish_Adjective_0: Wobbly\nFish_Noun_0: Puddle\nFish_Verb_0: Splashing\nFish_Name_0: Noodle\n";
-  Run run(s);
+  Play run(s);
   ASSERT_NE(run.journal, nullptr);
   ChapterRef animals = Assets::Get().Load<ChapterDefinitionSO>("data/t/animals");
   ASSERT_FALSE(run.journal->ChapterElements.Has(animals));
@@ -456,7 +462,7 @@ TEST(NamingAnimalsV2Test, ConfirmingWritesTheNameIntoTheJournalAndTheFlagsAndEnd
 }
 
 TEST(NamingAnimalsV2Test, ConfirmingWithoutAJournalStillSetsTheFlag) {
-  Run run(Setup{});
+  Play run(Game{});
   std::string a = run.TapShown();
   run.game->ConfirmChoice();
   EXPECT_EQ(FlagText(StatusMonitor::Instance()["Animal_Name_Fish"]), a);

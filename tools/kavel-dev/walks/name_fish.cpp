@@ -24,7 +24,6 @@ namespace kavel::dev {
 
 namespace {
 
-constexpr const char* kStage = "Name Fish";
 constexpr const char* kJournal = "Journal Canvas/Chapter Journal/Journal";
 
 std::string TextOf(const Object* o) {
@@ -158,7 +157,7 @@ bool NameTheFish(Player& player, std::string& name) {
 }  // namespace
 
 KAVEL_WALK_FROM("name-fish", name_fish, "name-fish") {
-  if (!walk::EnterStage(player, kStage, "pool")) return;
+  if (!walk::EnterStage(player, "", "pool")) return;
   if (!walk::ReadNarration(player, "Welcome", 2, "welcome")) return;
 
   std::string fish;
@@ -193,7 +192,7 @@ KAVEL_WALK_FROM("name-fish-again", name_fish_again, "name-fish") {
   // What the first run left, read before this run writes anything.
   std::string before = data::Prefs::Shared().GetString("JournalJson");
   if (before.empty()) return player.Fail("no saved journal: run name-fish on this data folder first");
-  if (!walk::EnterStage(player, kStage)) return;
+  if (!walk::EnterStage(player, "")) return;
   if (!walk::ReadNarration(player, "Welcome", 2)) return;
   std::string fish;
   if (!NameTheFish(player, fish)) return;
