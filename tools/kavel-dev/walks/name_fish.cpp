@@ -142,13 +142,17 @@ bool NameTheFish(Player& player, std::string& name) {
     std::string w = TakeWord(player, game, i, i == 0 ? "word-shown" : "");
     if (w.empty()) return false;
     words.push_back(w);
-    if (i == 1) player.Shot("slots-filling");
+    if (i == 1) {
+      player.Wait(0.6);  // the next word has popped up
+      player.Shot("slots-filling");
+    }
   }
   std::vector<std::string> slots = Slots(player, game);
   if (slots != std::vector<std::string>{words[1], words[2], words[3]})
     return player.Fail(fmt::format("the fourth word did not push the first out: the slots read {}",
                                    fmt::join(slots, " | "))),
            false;
+  player.Wait(0.6);
   player.Shot("slots-full");
   name = NameIn(slots);
   return NameAndSee(player, game, "Fish", name, "journal-fish");
