@@ -16,6 +16,7 @@
 #include "engine/render/shader.h"
 #include "engine/render/sorting.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_skin.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
@@ -135,6 +136,54 @@ TEST_F(RenderTest, ConsecutiveItemsSharingMaterialAndTextureAreOneBatch) {
     r.Prepare();
     EXPECT_EQ(r.stats().batches, int(3 + 2 * i)) << "after " << cases[i].what;
   }
+}
+
+// A skinned sprite rides on its bone, also in a copy of the figure (which must ride on the copy's bone),
+// and falls back to its own object when the skin is disabled or the bone is gone.
+TEST_F(RenderTest, SkinnedSpritesRideTheirBoneAndItsCopies) {
+  Object* figure = Object::Create("Figure");
+  Object* bone = Object::Create("Bone", figure);
+  bone->transform().SetPosition(glm::vec2(1, 0));
+  SpriteRenderer* rib = Add("Rib", "Default", 0, figure);
+  rib->object().transform().SetPosition(glm::vec2(3, 0));
+  auto* ribSkin = rib->object().AddComponent<SpriteSkin>();
+  ribSkin->rootBone = bone;
+  ribSkin->Rebind();
+  auto centre = [](const SpriteRenderer* r) { return glm::vec2(r->bounds().center()); };
+  auto width = [](const SpriteRenderer* r) { return r->bounds().size().x; };
+
+  // A punch on the bone grows the rib about the bone, as a jiggle should, and moves its centre out.
+  bone->transform().SetLocalScale(glm::vec3(1.5f));
+  EXPECT_NEAR(width(rib), 1.5f, 1e-5);
+  EXPECT_NEAR(centre(rib).x, 1 + 2 * 1.5f, 1e-5);
+
+  Object* copy = Object::Copy(*figure);
+  Object* copyBone = copy->Find("Bone");
+  auto* copyRib = copy->Find("Rib")->GetComponent<SpriteRenderer>();
+  ASSERT_EQ(copy->Find("Rib")->GetComponent<SpriteSkin>()->rootBone.get(), copyBone);
+  copyBone->transform().SetPosition(glm::vec2(1, 5));
+  EXPECT_NEAR(centre(copyRib).y, 5, 1e-5);
+  EXPECT_NEAR(centre(rib).y, 0, 1e-5);  // the original stays on its own bone
+
+  rib->GetComponent<SpriteSkin>()->SetEnabled(false);
+  EXPECT_EQ(centre(rib), glm::vec2(3, 0));
+  EXPECT_NEAR(width(rib), 1, 1e-5);
+  rib->GetComponent<SpriteSkin>()->SetEnabled(true);
+  EXPECT_NEAR(width(rib), 1.5f, 1e-5);
+  Object::DestroyImmediate(bone);
+  EXPECT_EQ(centre(rib), glm::vec2(3, 0));
+
+  // A bone scaled to nothing cannot be bound to: a warning, and the sprite stays where it is.
+  Object* flat = Object::Create("Flat");
+  flat->transform().SetLocalScale(glm::vec3(0, 1, 1));
+  SpriteRenderer* loose = Add("Loose");
+  int warnings = log::WarningCount();
+  auto* skin = loose->object().AddComponent<SpriteSkin>();
+  skin->rootBone = flat;
+  skin->Rebind();
+  EXPECT_FALSE(skin->IsBound());
+  EXPECT_GT(log::WarningCount(), warnings);
+  EXPECT_EQ(centre(loose), glm::vec2(0, 0));
 }
 
 TEST_F(RenderTest, MaterialInstanceIsMadeOnceAndLeavesTheSharedOneAlone) {
