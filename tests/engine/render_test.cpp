@@ -164,7 +164,7 @@ TEST_F(RenderTest, SkinnedSpritesRideTheirBoneAndItsCopies) {
   ASSERT_EQ(copy->Find("Rib")->GetComponent<SpriteSkin>()->rootBone.get(), copyBone);
   copyBone->transform().SetPosition(glm::vec2(1, 5));
   EXPECT_NEAR(centre(copyRib).y, 5, 1e-5);
-  EXPECT_NEAR(centre(rib).y, 0, 1e-5);  // the original stays on its own bone
+  EXPECT_NEAR(centre(rib).y, 0, 1e-5);  // the first figure stays on its own bone
 
   rib->GetComponent<SpriteSkin>()->SetEnabled(false);
   EXPECT_EQ(centre(rib), glm::vec2(3, 0));
