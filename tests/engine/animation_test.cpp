@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/skeleton.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_skin.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
@@ -266,6 +269,89 @@ TEST_F(AnimatorTest, RecordedTimelineScrubsBack) {
   a->StopPlayback();
   app.Frame(0.1);
   EXPECT_NEAR(probe->level, 0.3f, 1e-4);  // plays on from where the scrub left it
+}
+
+// A figure's clip names its bones, not their paths; a sprite carried by a bone through a skin follows the
+// pose while its own object stays put; the rest pose comes back on ResetPose.
+TEST_F(AnimatorTest, ClipsPoseBonesByNameAndSkinnedSpritesFollow) {
+  Animator* a = Make();
+  Object* figure = &a->object();
+  Skeleton* skeleton = figure->AddComponent<Skeleton>();
+  Object* hip = Object::Create("Hip", figure);
+  Object* chest = Object::Create("Chest", hip);
+  chest->transform().SetLocalPosition(glm::vec3(0, 1, 0));
+  Object* arm = Object::Create("Arm", chest);
+  arm->transform().SetLocalPosition(glm::vec3(0.5f, 0.5f, 0));  // the shoulder, at (0.5, 1.5)
+
+  ClipCurve lift = Curve("Transform", "rotation", 2, {{0, 0}, {1, 90}});
+  lift.bone = "Arm";
+  ClipCurve rise = Curve("Transform", "position", 1, {{0, 1}, {1, 2}});
+  rise.bone = "Chest";
+  a->controller.clips = {Clip("Lift", 1, false, {lift, rise})};
+  a->controller.layers.resize(1);
+  a->controller.layers[0].states = {State("Lift", "Lift")};
+
+  // The sleeve is a one-unit square whose centre lies a unit along the arm from the shoulder. It is not
+  // below the arm, yet the arm carries it.
+  Object* sleeve = Object::Create("Sleeve");
+  sleeve->transform().SetPosition(glm::vec2(1.5f, 1.5f));
+  auto* sprite = sleeve->AddComponent<SpriteRenderer>();
+  sprite->sprite = Sprite::Create(Texture::Create(4, 4), {}, glm::vec2(0.5f), 4);
+  auto* skin = sleeve->AddComponent<SpriteSkin>();
+  skin->rootBone = arm;  // given after the skin was enabled: it binds on Rebind
+  EXPECT_FALSE(skin->IsBound());
+  skin->Rebind();
+  ASSERT_TRUE(skin->IsBound());
+
+  figure->SetActive(true);
+  RunFor(1.1f, 0.05f);
+  EXPECT_NEAR(arm->transform().localEulerAngles().z, 90, 1e-2);
+  // Raised by the chest to (0.5, 2.5), turned a quarter: the sleeve's centre is now above the shoulder.
+  glm::vec3 c = sprite->bounds().center();
+  EXPECT_NEAR(c.x, 0.5f, 1e-3);
+  EXPECT_NEAR(c.y, 3.5f, 1e-3);
+  EXPECT_EQ(sleeve->transform().position(), glm::vec3(1.5f, 1.5f, 0));
+
+  EXPECT_EQ(skeleton->FindBone("Arm"), arm);
+  EXPECT_EQ(skeleton->FindBone("Leg"), nullptr);
+  EXPECT_EQ(skeleton->Bones().size(), 4u);  // the figure, hip, chest, arm
+  skeleton->ResetPose();
+  EXPECT_NEAR(arm->transform().localEulerAngles().z, 0, 1e-3);
+  EXPECT_NEAR(chest->transform().localPosition().y, 1, 1e-6);
+  EXPECT_NEAR(sprite->bounds().center().x, 1.5f, 1e-3);
+}
+
+TEST_F(AnimatorTest, BonesThatCannotBeFoundAreReported) {
+  struct Case {
+    bool skeleton;
+    std::string bone;
+    int errors;
+  } cases[] = {{true, "Wing", 0}, {true, "Tail", 1}, {false, "Wing", 1}};
+  for (const Case& c : cases) {
+    Animator* a = Make();
+    if (c.skeleton) a->object().AddComponent<Skeleton>();
+    Object::Create("Wing", &a->object());
+    ClipCurve flap = Curve("Transform", "rotation", 2, {{0, 0}, {1, 30}});
+    flap.bone = c.bone;
+    a->controller.clips = {Clip("Flap", 1, true, {flap})};
+    a->controller.layers.resize(1);
+    a->controller.layers[0].states = {State("Flap", "Flap")};
+    int errors = log::ErrorCount();
+    a->object().SetActive(true);
+    app.Frame(0.1);
+    EXPECT_EQ(log::ErrorCount(), errors + c.errors) << c.bone << (c.skeleton ? " with" : " without");
+    Object::DestroyImmediate(&a->object());
+  }
+  // Two bones of one name: a warning when the skeleton wakes, and the name finds the first.
+  Object* fig = Object::Create("Figure");
+  fig->SetActive(false);
+  Object* first = Object::Create("Rib", fig);
+  Object::Create("Rib", Object::Create("Spine", fig));
+  auto* skeleton = fig->AddComponent<Skeleton>();
+  int warnings = log::WarningCount();
+  fig->SetActive(true);
+  EXPECT_EQ(log::WarningCount(), warnings + 1);
+  EXPECT_EQ(skeleton->FindBone("Rib"), first);
 }
 
 TEST_F(AnimatorTest, BadNamesAreReported) {

@@ -176,6 +176,85 @@ TEST_F(PhysicsTest, EnterAndExitOnceEachEvenWhenDisabledAndManyPieced) {
   EXPECT_EQ(groundLog->Count("exit Pill"), 1);
 }
 
+// A capsule's outline is stretched by its object's scale; its round ends stay round. Each case probes just
+// inside and just outside the ends and the sides, in the world, through the physics world's own shapes.
+TEST_F(PhysicsTest, ScaledCapsulesKeepTheirOutline) {
+  struct Case {
+    glm::vec2 size;
+    CapsuleDirection2D direction;
+    glm::vec3 scale;
+    float turn;             // degrees about z
+    glm::vec2 halfExtents;  // of the world outline, along the object's own x and y
+  } cases[] = {
+      {{1, 2}, CapsuleDirection2D::Vertical, {1, 1, 1}, 0, {0.5f, 1}},
+      {{1, 2}, CapsuleDirection2D::Vertical, {1, 0.5f, 1}, 0, {0.5f, 0.5f}},  // squashed into a circle
+      {{1, 2}, CapsuleDirection2D::Vertical, {0.5f, 1, 1}, 0, {0.25f, 1}},    // thinner, not bulging
+      {{1, 2}, CapsuleDirection2D::Vertical, {2, 3, 1}, 0, {1, 3}},
+      {{3, 1}, CapsuleDirection2D::Horizontal, {1, 2, 1}, 90, {1.5f, 1}},
+      {{0.4f, 1.2f}, CapsuleDirection2D::Vertical, {-1.5f, 1.5f, 1}, 30, {0.3f, 0.9f}},  // mirrored
+  };
+  for (const Case& c : cases) {
+    Object* o = Object::Create("Pill");
+    o->transform().SetPosition(glm::vec2(3, -1));
+    o->transform().SetLocalScale(c.scale);
+    o->transform().SetLocalEulerAngles({0, 0, c.turn});
+    auto* capsule = o->AddComponent<CapsuleCollider2D>();
+    capsule->size = c.size;
+    capsule->direction = c.direction;
+    glm::vec2 x = glm::vec2(o->transform().right()), y = glm::vec2(o->transform().up());
+    glm::vec2 centre(3, -1);
+    std::string what = "case of size " + std::to_string(c.size.x) + "x" + std::to_string(c.size.y) +
+                       " scaled " + std::to_string(c.scale.x) + "," + std::to_string(c.scale.y);
+    for (float f : {0.97f, 1.03f}) {
+      bool inside = f < 1;
+      EXPECT_EQ(capsule->OverlapPoint(centre + x * c.halfExtents.x * f), inside) << what << " side " << f;
+      EXPECT_EQ(capsule->OverlapPoint(centre - x * c.halfExtents.x * f), inside) << what << " side " << f;
+      EXPECT_EQ(capsule->OverlapPoint(centre + y * c.halfExtents.y * f), inside) << what << " end " << f;
+      EXPECT_EQ(capsule->OverlapPoint(centre - y * c.halfExtents.y * f), inside) << what << " end " << f;
+    }
+    if (c.turn == 0) {
+      Bounds2D b = capsule->WorldBounds();
+      EXPECT_NEAR(b.center().x, 3, 1e-4f) << what;
+      EXPECT_NEAR(b.extents().x, c.halfExtents.x, 1e-4f) << what;
+      EXPECT_NEAR(b.extents().y, c.halfExtents.y, 1e-4f) << what;
+    }
+    Object::DestroyImmediate(o);
+  }
+}
+
+// A capsule that grows from code reshapes at the next query, and a body with one meets another body.
+TEST_F(PhysicsTest, CapsuleTapAreaGrowsAndMeetsABall) {
+  auto* rib = Solid<CapsuleCollider2D>("Rib", {0, 0});
+  rib->size = {0.3f, 1};
+  EXPECT_FALSE(physics::OverlapPoint({0.4f, 0}));
+  rib->size = {1, 3};  // widened, as a game makes a small target easier to tap
+  EXPECT_EQ(physics::OverlapPoint({0.4f, 0}).get(), rib);
+  EXPECT_EQ(physics::OverlapPoint({0, 1.4f}).get(), rib);
+
+  auto* log = rib->object().AddComponent<ContactLog>();
+  Object* ball = Object::Create("Ball");
+  ball->transform().SetPosition(glm::vec2(0, 4));
+  ball->AddComponent<Rigidbody2D>();
+  ball->AddComponent<CircleCollider2D>()->radius = 0.3f;
+  Run(1.5);
+  EXPECT_EQ(log->Count("enter Ball"), 1);
+  // It rests on the capsule's round top: 1.5 up, plus its own radius.
+  EXPECT_NEAR(ball->transform().position().y, 1.8f, 0.03f);
+}
+
+TEST_F(PhysicsTest, BoxBoundsFollowTheTransform) {
+  auto* box = Solid("Stave", {2, 1});
+  box->size = {6, 2};
+  box->offset = {1, 0};
+  box->object().transform().SetLocalScale({0.5f, 2, 1});
+  box->SetEnabled(false);  // bounds need no world
+  Bounds2D b = box->WorldBounds();
+  EXPECT_NEAR(b.min.x, 2 + 0.5f * (1 - 3), 1e-5f);
+  EXPECT_NEAR(b.max.x, 2 + 0.5f * (1 + 3), 1e-5f);
+  EXPECT_NEAR(b.min.y, 1 - 2, 1e-5f);
+  EXPECT_NEAR(b.max.y, 1 + 2, 1e-5f);
+}
+
 TEST_F(PhysicsTest, DestroyingInsideContactCallbacksIsSafe) {
   auto* ground = Solid("Ground", {0, 0});
   ground->size = {20, 1};

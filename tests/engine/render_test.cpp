@@ -10,12 +10,14 @@
 #include "engine/platform/services.h"
 #include "engine/platform/window.h"
 #include "engine/render/art_assets.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/shader.h"
 #include "engine/render/sorting.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/sprite_skin.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
@@ -135,6 +137,54 @@ TEST_F(RenderTest, ConsecutiveItemsSharingMaterialAndTextureAreOneBatch) {
     r.Prepare();
     EXPECT_EQ(r.stats().batches, int(3 + 2 * i)) << "after " << cases[i].what;
   }
+}
+
+// A skinned sprite rides on its bone, also in a copy of the figure (which must ride on the copy's bone),
+// and falls back to its own object when the skin is disabled or the bone is gone.
+TEST_F(RenderTest, SkinnedSpritesRideTheirBoneAndItsCopies) {
+  Object* figure = Object::Create("Figure");
+  Object* bone = Object::Create("Bone", figure);
+  bone->transform().SetPosition(glm::vec2(1, 0));
+  SpriteRenderer* rib = Add("Rib", "Default", 0, figure);
+  rib->object().transform().SetPosition(glm::vec2(3, 0));
+  auto* ribSkin = rib->object().AddComponent<SpriteSkin>();
+  ribSkin->rootBone = bone;
+  ribSkin->Rebind();
+  auto centre = [](const SpriteRenderer* r) { return glm::vec2(r->bounds().center()); };
+  auto width = [](const SpriteRenderer* r) { return r->bounds().size().x; };
+
+  // A punch on the bone grows the rib about the bone, as a jiggle should, and moves its centre out.
+  bone->transform().SetLocalScale(glm::vec3(1.5f));
+  EXPECT_NEAR(width(rib), 1.5f, 1e-5);
+  EXPECT_NEAR(centre(rib).x, 1 + 2 * 1.5f, 1e-5);
+
+  Object* copy = Object::Copy(*figure);
+  Object* copyBone = copy->Find("Bone");
+  auto* copyRib = copy->Find("Rib")->GetComponent<SpriteRenderer>();
+  ASSERT_EQ(copy->Find("Rib")->GetComponent<SpriteSkin>()->rootBone.get(), copyBone);
+  copyBone->transform().SetPosition(glm::vec2(1, 5));
+  EXPECT_NEAR(centre(copyRib).y, 5, 1e-5);
+  EXPECT_NEAR(centre(rib).y, 0, 1e-5);  // the first figure stays on its own bone
+
+  rib->GetComponent<SpriteSkin>()->SetEnabled(false);
+  EXPECT_EQ(centre(rib), glm::vec2(3, 0));
+  EXPECT_NEAR(width(rib), 1, 1e-5);
+  rib->GetComponent<SpriteSkin>()->SetEnabled(true);
+  EXPECT_NEAR(width(rib), 1.5f, 1e-5);
+  Object::DestroyImmediate(bone);
+  EXPECT_EQ(centre(rib), glm::vec2(3, 0));
+
+  // A bone scaled to nothing cannot be bound to: a warning, and the sprite stays where it is.
+  Object* flat = Object::Create("Flat");
+  flat->transform().SetLocalScale(glm::vec3(0, 1, 1));
+  SpriteRenderer* loose = Add("Loose");
+  int warnings = log::WarningCount();
+  auto* skin = loose->object().AddComponent<SpriteSkin>();
+  skin->rootBone = flat;
+  skin->Rebind();
+  EXPECT_FALSE(skin->IsBound());
+  EXPECT_GT(log::WarningCount(), warnings);
+  EXPECT_EQ(centre(loose), glm::vec2(0, 0));
 }
 
 TEST_F(RenderTest, MaterialInstanceIsMadeOnceAndLeavesTheSharedOneAlone) {
@@ -289,6 +339,51 @@ TEST_F(RenderOffscreenTest, SpritesAppearWhereTheyStandInOneDrawCall) {
   im = render::Renderers().ReadPixels();
   EXPECT_EQ(At(im, 3, 3), glm::ivec4(255, 255, 0, 255));
   EXPECT_EQ(render::Renderers().stats().drawCalls, 2);
+}
+
+// Two pictures packed side by side in one texture, drawn with a shader that shows where in its picture a
+// pixel lies: each is handed its own rectangle, so both read 0 at their left edge and 1 at their right,
+// and a line renderer, which has no rectangle, keeps the default.
+TEST_F(RenderOffscreenTest, ShadersAskingForTheSpriteRectGetEachSpritesOwn) {
+  Object* camObj = Object::Create("Camera");
+  camObj->transform().SetPosition(glm::vec3(0, 0, -10));
+  auto* cam = camObj->AddComponent<Camera>();
+  cam->orthographicSize = 4.5f;  // 10 pixels a unit
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto sheet = Texture::Create(8, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) sheet->SetPixel(x, y, glm::vec4(1));
+  auto shader =
+      render::Shader::FromSource("where",
+                                 "#include sprite-base\n#property _SpriteRect vector 0 0 1 1\n"
+                                 "uniform vec4 _SpriteRect;\n"
+                                 "void main() { vec2 p = (v_uv - _SpriteRect.xy) / "
+                                 "(_SpriteRect.zw - _SpriteRect.xy); fragColor = vec4(p, 0, 1); }\n",
+                                 "shaders/where.glsl");
+  auto material = std::make_shared<Material>(shader);
+  auto put = [&](const char* name, glm::vec4 rect, glm::vec2 at) {
+    Object* o = Object::Create(name);
+    o->transform().SetPosition(at);
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = Sprite::Create(sheet, rect, glm::vec2(0.5f), 0.8f);  // 4 pixels: 5 units square
+    r->sharedMaterial = material;
+  };
+  put("Left", {0, 0, 4, 4}, {-4, 0});
+  put("Right", {4, 0, 4, 4}, {3, 0});
+  Object* line = Object::Create("Line");
+  auto* lr = line->AddComponent<LineRenderer>();
+  lr->positions = {{-5, -3.5f, 0}, {5, -3.5f, 0}};
+  lr->startWidth = lr->endWidth = 1;
+  lr->sharedMaterial = material;
+  app->Frame(1.0 / 60);
+  render::Image im = render::Renderers().ReadPixels();
+  ASSERT_EQ(im.width, 160);
+  // World (x, y) is pixel (80 + 10x, 45 + 10y). Each picture spans 5 units about its centre.
+  for (float centre : {-4.f, 3.f}) {
+    EXPECT_NEAR(At(im, 80 + int(10 * (centre - 2.25f)), 45).x, 0.05 * 255, 8) << centre;
+    EXPECT_NEAR(At(im, 80 + int(10 * (centre + 2.25f)), 45).x, 0.95 * 255, 8) << centre;
+  }
+  EXPECT_NEAR(At(im, 80 + 40, 45 - 35).x, 0.9 * 255, 8);  // along the line, its own 0..1
 }
 
 TEST_F(RenderOffscreenTest, BrokenShaderIsAnErrorNamingTheFileAndDrawsNothing) {

@@ -83,6 +83,34 @@ TEST_F(TweenTest, EndsQuietlyWithItsTargetAndOutlivesDisabling) {
   EXPECT_FLOAT_EQ(X(p), 1);
 }
 
+// Two tweens on one object, one per axis, each with its own ease: neither undoes the other, a relative one
+// counts from where its axis stood, and both stop with their object.
+TEST_F(TweenTest, AxisMovesShareAnObject) {
+  Object* parent = Object::Create("Stave");
+  parent->transform().SetPosition(glm::vec3(10, 0, 0));
+  Object* note = Object::Create("Note", parent);
+  tween::MoveAxis(*note, 0, 14, 1).SetEase(Ease::OutBounce);
+  tween::MoveLocalAxis(*note, 1, 2, 1).SetEase(Ease::InSine);
+  tween::MoveAxis(*note, 2, -3, 1).SetRelative().SetEase(Ease::Linear);
+  RunFor(0.5f, 1.f / 60);
+  glm::vec3 p = note->transform().position();
+  EXPECT_NEAR(p.x, 10 + 4 * EaseValue(Ease::OutBounce, 0.5f), 1e-3);
+  EXPECT_NEAR(p.y, 2 * EaseValue(Ease::InSine, 0.5f), 1e-3);
+  EXPECT_NEAR(p.z, -1.5f, 1e-3);
+  RunFor(0.6f, 1.f / 60);
+  EXPECT_EQ(note->transform().position(), glm::vec3(14, 2, -3));
+
+  tween::MoveAxis(*note, 1, 9, 1);
+  tween::MoveAxis(*note, 0, 0, 1);
+  EXPECT_EQ(tween::CountOf(*note), 2);
+  EXPECT_EQ(tween::Kill(*note), 2);
+  int warnings = log::WarningCount();
+  tween::MoveAxis(*note, 3, 1, 1);
+  EXPECT_EQ(log::WarningCount(), warnings + 1);
+  RunFor(0.2f, 1.f / 60);
+  EXPECT_EQ(note->transform().position(), glm::vec3(14, 2, -3));
+}
+
 TEST_F(TweenTest, ZeroDurationCompletesAtOnce) {
   float v = 3;
   int completed = 0;

@@ -1,5 +1,7 @@
 #include "engine/animation/animator.h"
 
+#include "engine/animation/skeleton.h"
+
 #include <algorithm>
 #include <map>
 
@@ -198,11 +200,22 @@ Animator::ClipBindings& Animator::BindingsOf(int clip) {
   if (b) return *b;
   b = std::make_shared<ClipBindings>();
   for (const ClipCurve& c : controller.clips[clip].curves) {
-    Object* o = c.path.empty() ? &object() : object().Find(c.path);
-    if (!o) {
-      log::Error("{}: clip \"{}\" animates \"{}\", which is not below it", Path(),
-                 controller.clips[clip].name, c.path);
-      continue;
+    Object* o = nullptr;
+    if (!c.bone.empty()) {
+      const Skeleton* skeleton = object().GetComponent<Skeleton>();
+      o = skeleton ? skeleton->FindBone(c.bone) : nullptr;
+      if (!o) {
+        log::Error("{}: clip \"{}\" animates the bone \"{}\", {}", Path(), controller.clips[clip].name,
+                   c.bone, skeleton ? "which its Skeleton does not have" : "but there is no Skeleton on it");
+        continue;
+      }
+    } else {
+      o = c.path.empty() ? &object() : object().Find(c.path);
+      if (!o) {
+        log::Error("{}: clip \"{}\" animates \"{}\", which is not below it", Path(),
+                   controller.clips[clip].name, c.path);
+        continue;
+      }
     }
     Binding bind;
     bind.curve = &c;

@@ -55,6 +55,7 @@ float AnimationClip::Length() const {
 
 KAVEL_RECORD(ClipCurve) {
   FIELD(path);
+  FIELD(bone);
   FIELD(component);
   FIELD(field);
   FIELD(channel);

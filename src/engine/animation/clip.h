@@ -13,7 +13,8 @@
 //         - {time: 0.25, operation: PlayFlapSound}
 //         - {time: 0.5, operation: SetPose, argument: String, stringArgument: rest}
 //
-// A curve names an object by its path below the animated object ("" for the object itself), a registered
+// A curve names an object by its path below the animated object ("" for the object itself) or a bone of
+// the animated object's Skeleton by its name (`bone: Arm L`, see skeleton.h), a registered
 // component type and one of its fields; `channel` picks x, y, z or w (r, g, b, a). "Transform" offers
 // position, rotation (Euler degrees) and scale, all local; "Object" offers active.
 #include <string>
@@ -42,6 +43,7 @@ KAVEL_ENUM(CurveInterpolation, Linear, Smooth, Step)
 
 struct ClipCurve : Record {
   std::string path;       ///< below the animated object; empty for the object itself
+  std::string bone;       ///< a bone of the animated object's Skeleton by name, in place of path
   std::string component;  ///< a registered component type, "Transform" or "Object"
   std::string field;
   int channel = 0;  ///< 0..3: x, y, z, w

@@ -45,6 +45,12 @@ ShapePiece Circle(glm::vec2 centre, float radius) {
   return s;
 }
 
+/// The object's scale along its own x and y axes in the world, never quite 0.
+glm::vec2 ObjectScale(const Component& c) {
+  const glm::mat4& w = c.transform().localToWorld();
+  return glm::max(glm::vec2(glm::length(glm::vec2(w[0])), glm::length(glm::vec2(w[1]))), glm::vec2(1e-6f));
+}
+
 std::vector<glm::vec2> Rect(glm::vec2 centre, glm::vec2 half) {
   return {centre + glm::vec2(-half.x, -half.y), centre + glm::vec2(half.x, -half.y),
           centre + glm::vec2(half.x, half.y), centre + glm::vec2(-half.x, half.y)};
@@ -116,19 +122,51 @@ void BoxCollider2D::Pieces(std::vector<ShapePiece>& out) const {
 void CircleCollider2D::Pieces(std::vector<ShapePiece>& out) const { out.push_back(Circle(offset, radius)); }
 
 void CapsuleCollider2D::Pieces(std::vector<ShapePiece>& out) const {
-  glm::vec2 s = glm::abs(size);
+  // The trap: pieces are in the object's space and the world scales them after, a circle by the larger of
+  // the two scales. So the capsule is laid out at its scaled size, and each piece is scaled back.
+  glm::vec2 k = ObjectScale(*this);
+  glm::vec2 s = glm::abs(size) * k;
+  float kMax = std::max(k.x, k.y);
   bool vertical = direction == CapsuleDirection2D::Vertical;
   float along = vertical ? s.y : s.x, across = vertical ? s.x : s.y;
   float r = across * 0.5f;
   float straight = std::max(0.f, along * 0.5f - r);  // half the length of the flat sides
   if (straight <= 0) {
-    out.push_back(Circle(offset, std::max(along, across) * 0.5f));
+    out.push_back(Circle(offset, std::max(along, across) * 0.5f / kMax));
     return;
   }
-  glm::vec2 axis = vertical ? glm::vec2(0, 1) : glm::vec2(1, 0);
-  out.push_back(Circle(offset + axis * straight, r));
-  out.push_back(Circle(offset - axis * straight, r));
-  out.push_back(Polygon(Rect(offset, vertical ? glm::vec2(r, straight) : glm::vec2(straight, r))));
+  glm::vec2 axis = vertical ? glm::vec2(0, 1 / k.y) : glm::vec2(1 / k.x, 0);
+  out.push_back(Circle(offset + axis * straight, r / kMax));
+  out.push_back(Circle(offset - axis * straight, r / kMax));
+  glm::vec2 half = vertical ? glm::vec2(r, straight) : glm::vec2(straight, r);
+  out.push_back(Polygon(Rect(offset, half / k)));
+}
+
+Bounds2D Collider2D::WorldBounds() const {
+  const glm::mat4& w = transform().localToWorld();
+  glm::vec2 ax(w[0]), ay(w[1]), origin(w[3]);
+  float scale = std::max(glm::length(ax), glm::length(ay));  // as the world scales a circle
+  auto at = [&](glm::vec2 p) { return origin + ax * p.x + ay * p.y; };
+  std::vector<ShapePiece> pieces;
+  Pieces(pieces);
+  Bounds2D b{origin, origin};
+  bool first = true;
+  auto add = [&](glm::vec2 lo, glm::vec2 hi) {
+    b.min = first ? lo : glm::min(b.min, lo);
+    b.max = first ? hi : glm::max(b.max, hi);
+    first = false;
+  };
+  for (const ShapePiece& piece : pieces) {
+    if (piece.kind == ShapePiece::Kind::Circle) {
+      if (piece.points.empty()) continue;
+      glm::vec2 c = at(piece.points[0]);
+      float r = piece.radius * scale;
+      add(c - r, c + r);
+    } else {
+      for (glm::vec2 p : piece.points) add(at(p), at(p));
+    }
+  }
+  return b;
 }
 
 void EdgeCollider2D::Pieces(std::vector<ShapePiece>& out) const {

@@ -20,6 +20,15 @@ namespace detail {
 struct ColliderRec;
 }
 
+/// A world-space box around a shape: its lower left and upper right corners, world units.
+struct Bounds2D {
+  glm::vec2 min{0}, max{0};
+  glm::vec2 center() const { return (min + max) * 0.5f; }
+  glm::vec2 size() const { return max - min; }
+  glm::vec2 extents() const { return (max - min) * 0.5f; }
+  bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
+};
+
 /// One convex piece of a collider, in the collider's own space.
 struct ShapePiece {
   enum class Kind { Circle, Polygon, Edge };
@@ -43,6 +52,9 @@ class Collider2D : public Component {
   bool OverlapPoint(glm::vec2 worldPoint) const;
   /// The colliders that overlap this one now (not itself), nearest in depth first.
   std::vector<Ref<Collider2D>> Overlapping(const ContactFilter2D& filter) const;
+  /// The world box around the shape as the transforms have it now, whether or not it is in the world
+  /// (enabled or not); a shape of no pieces gives an empty box at the object's position.
+  Bounds2D WorldBounds() const;
 
   /// The convex pieces of this shape, in the object's space (offset included).
   virtual void Pieces(std::vector<ShapePiece>& out) const = 0;
@@ -71,7 +83,8 @@ class CircleCollider2D : public Collider2D {
 KAVEL_ENUM(CapsuleDirection2D, Vertical, Horizontal)
 
 /// A rectangle with round ends: `size` is the whole outline, the ends are half circles across the narrow
-/// side. A capsule no longer than it is wide is a circle.
+/// side. A capsule no longer than it is wide is a circle. The object's scale stretches the outline, not
+/// the ends: scaled (1, 0.5), a (1, 2) capsule becomes a 1 x 1 circle, never an egg or a bulging pill.
 class CapsuleCollider2D : public Collider2D {
  public:
   glm::vec2 size{0.5f, 1};

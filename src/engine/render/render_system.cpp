@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/render/sorting.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/visibility.h"
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
@@ -194,6 +196,17 @@ void AppendRequest(const MeshRequest& r, std::vector<Vertex>& vertices, std::vec
   }
 }
 }  // namespace
+
+void RenderSystem::HandSpriteRect(Renderer& r) {
+  auto* sprite = dynamic_cast<SpriteRenderer*>(&r);
+  if (!sprite || !sprite->sprite || !sprite->sprite->texture) return;
+  const Sprite& s = *sprite->sprite;
+  glm::vec2 size(std::max(s.texture->width(), 1), std::max(s.texture->height(), 1));
+  glm::vec4 rect(s.rect.x / size.x, s.rect.y / size.y, (s.rect.x + s.rect.z) / size.x,
+                 (s.rect.y + s.rect.w) / size.y);
+  if (!r.block_.HasProperty(kSpriteRect) || r.block_.GetVector(kSpriteRect) != rect)
+    r.block_.SetVector(kSpriteRect, rect);
+}
 
 void RenderSystem::AddItem(Item& it, uint32_t firstVertex, int layer, const MeshRequest* request) {
   it.indexCount = static_cast<uint32_t>(itemIndices_.size()) - it.firstIndex;
@@ -387,6 +400,8 @@ void RenderSystem::Collect() {
           key(it, r->sortingLayerName, r->sortingOrder);
           it.renderer = r;
           it.part = part;
+          if (const Shader* sh = r->PartMaterial(part).shader.get(); sh && sh->wantsSpriteRect())
+            HandSpriteRect(*r);
           AddItem(it, firstVertex, r->object().Layer(), nullptr);
         }
         break;
@@ -488,6 +503,8 @@ void RenderSystem::DrawBatches(const std::vector<Batch>& batches, const float* v
     SetBlend(shader->blend());
     if (shader->viewProjectionLocation() >= 0)
       glUniformMatrix4fv(shader->viewProjectionLocation(), 1, GL_FALSE, viewProjection);
+    if (shader->timeLocation() >= 0)
+      glUniform1f(shader->timeLocation(), static_cast<float>(std::fmod(app().clock().time, kTimeWrap)));
     int unit = 0;
     for (const Shader::Uniform& u : shader->uniforms()) {
       const Property* p = b.block ? b.block->sheet().Find(u.name) : nullptr;

@@ -95,6 +95,8 @@ class RenderSystem : public System {
   uint64_t walkVersion_ = 0;
   std::unordered_set<const TypeInfo*> requestOwnerTypes_;
   void AddItem(Item& it, uint32_t firstVertex, int layer, const MeshRequest* request);
+  /// Puts the sprite's rectangle of its texture into its block, for a shader that asks for it.
+  static void HandSpriteRect(Renderer& r);
   void BuildBatches(int cullingMask, bool screen, std::vector<Batch>& out) const;
   void Draw();
   /// Tells the listeners of watched renderers whose visibility changed in this frame's Prepare.

@@ -145,6 +145,7 @@ std::shared_ptr<Shader> Shader::FromSource(std::string name, std::string_view te
     }
   };
   read(read, text, s->file_, 0);
+  s->wantsSpriteRect_ = s->defaults_.Find(kSpriteRect) != nullptr;
   if (failed) {
     s->broken_ = true;
     return s;
@@ -235,6 +236,7 @@ bool Shader::Compile() {
   program_ = p;
   uniforms_.clear();
   lights_ = {};
+  time_ = -1;
   GLint count = 0;
   glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
   for (GLint i = 0; i < count; ++i) {
@@ -248,6 +250,10 @@ bool Shader::Compile() {
     int loc = glGetUniformLocation(p, n.c_str());
     if (n == "u_viewProjection") {
       viewProjection_ = loc;
+      continue;
+    }
+    if (n == "u_time") {
+      time_ = loc;
       continue;
     }
     // The lights are the render system's to fill, not the material's.

@@ -13,7 +13,15 @@
 //
 // "#version 300 es" and a default float precision are put in front of each stage; errors give the lines
 // of the file. Every shader may use the attributes a_position (vec3, world units), a_uv (vec2) and a_color
-// (vec4), and the uniform u_viewProjection (mat4). The file is read when the shader is first named and
+// (vec4), and the uniforms u_viewProjection (mat4) and u_time (float: seconds of scaled game time, wrapped
+// every kTimeWrap seconds so that it keeps its precision; patterns that move by it should repeat within
+// that).
+//
+// A picture packed into a sheet covers only part of its texture, so texture coordinates do not say where
+// in the picture a pixel lies. A shader that declares "#property _SpriteRect vector 0 0 1 1" is given
+// each sprite's rectangle there (u0, v0, u1, v1 of the texture); (v_uv - rect.xy) / (rect.zw - rect.xy)
+// is then 0..1 across the picture. Other renderers keep the default, which suits lines (their uv is 0..1).
+// Such sprites draw one call each. The file is read when the shader is first named and
 // compiled when first drawn; a broken shader is one logged error naming the file, and draws nothing.
 #include <memory>
 #include <string>
@@ -25,6 +33,11 @@
 namespace kavel::render {
 
 enum class BlendMode { Alpha, Additive, Premultiplied, Opaque };
+
+/// u_time runs from 0 up to this many seconds, then starts again at 0.
+inline constexpr double kTimeWrap = 3600;
+/// The property that a shader declares to be told each sprite's rectangle of its texture.
+inline constexpr std::string_view kSpriteRect = "_SpriteRect";
 
 class Shader {
  public:
@@ -50,6 +63,9 @@ class Shader {
   bool Use();
   const std::vector<Uniform>& uniforms() const { return uniforms_; }
   int viewProjectionLocation() const { return viewProjection_; }
+  int timeLocation() const { return time_; }
+  /// Declares kSpriteRect: sprites drawn with it are handed their rectangle.
+  bool wantsSpriteRect() const { return wantsSpriteRect_; }
   /// The light uniforms (u_ambient, u_lightCount, u_lightPosition, u_lightColor, u_lightCone; see
   /// light.h), -1 where the shader does not declare them. Known once compiled.
   struct LightUniforms {
@@ -67,9 +83,11 @@ class Shader {
   BlendMode blend_ = BlendMode::Alpha;
   PropertySheet defaults_;
   bool broken_ = false;
+  bool wantsSpriteRect_ = false;
   unsigned program_ = 0;
   uint64_t generation_ = 0;
   int viewProjection_ = -1;
+  int time_ = -1;
   LightUniforms lights_;
   std::vector<Uniform> uniforms_;
 };

@@ -9,8 +9,11 @@
 namespace kavel {
 namespace render {
 namespace {
-const std::vector<std::string> kDefaultLayers = {"Far Background", "Background",      "Default",
-                                                 "Foreground",     "Near Foreground", "Overlay"};
+// "Near Background" sits just behind the figures, "UI" over the scene but under the overlays (letterbox,
+// hourglass): the music games fly their words on these two.
+const std::vector<std::string> kDefaultLayers = {
+    "Far Background",  "Background", "Near Background", "Default", "Foreground",
+    "Near Foreground", "UI",         "Overlay"};
 AppStatic<std::vector<std::string>> g_layers(kDefaultLayers);
 AppStatic<std::set<std::string, std::less<>>> g_warned;
 }  // namespace

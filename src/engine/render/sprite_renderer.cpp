@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/sprite_skin.h"
 #include "engine/scene/object.h"
 
 namespace kavel {
@@ -9,7 +10,7 @@ namespace kavel {
 void SpriteRenderer::AppendGeometry(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) const {
   if (!sprite || !sprite->texture || sprite->rect.z <= 0 || sprite->rect.w <= 0) return;
   const Sprite& s = *sprite;
-  const glm::mat4& m = transform().localToWorld();
+  const glm::mat4 m = DrawMatrix();
   glm::vec2 texSize(std::max(s.texture->width(), 1), std::max(s.texture->height(), 1));
   glm::vec2 uv0 = glm::vec2(s.rect.x, s.rect.y) / texSize;
   glm::vec2 uv1 = glm::vec2(s.rect.x + s.rect.z, s.rect.y + s.rect.w) / texSize;
@@ -50,6 +51,11 @@ void SpriteRenderer::AppendGeometry(std::vector<Vertex>& vertices, std::vector<u
       uint32_t a = base + uint32_t(j * n + i), b = a + 1, c = a + uint32_t(n), d = c + 1;
       indices.insert(indices.end(), {a, b, d, a, d, c});
     }
+}
+
+glm::mat4 SpriteRenderer::DrawMatrix() const {
+  if (const SpriteSkin* skin = skin_.get()) return skin->SkinMatrix();
+  return transform().localToWorld();
 }
 
 KAVEL_COMPONENT(SpriteRenderer) {

@@ -10,6 +10,8 @@ using render::Texture;
 
 KAVEL_ENUM(SpriteDrawMode, Simple, Sliced);
 
+class SpriteSkin;
+
 class SpriteRenderer : public Renderer {
  public:
   std::shared_ptr<Sprite> sprite;
@@ -22,6 +24,13 @@ class SpriteRenderer : public Renderer {
 
   void AppendGeometry(std::vector<Vertex>& vertices, std::vector<uint32_t>& indices) const override;
   std::shared_ptr<Texture> mainTexture() const override { return sprite ? sprite->texture : nullptr; }
+  /// What its corners are placed by: its object's world matrix, or, while an enabled SpriteSkin carries it,
+  /// the bone's.
+  glm::mat4 DrawMatrix() const;
+
+ private:
+  friend class SpriteSkin;
+  Ref<SpriteSkin> skin_;  ///< set by the enabled skin on this object
 };
 
 }  // namespace kavel

@@ -827,6 +827,39 @@ Tween Move(Object& o, glm::vec3 to, float duration) {
 Tween MoveLocal(Object& o, glm::vec3 to, float duration) {
   return MakeObjectTween(Kind::LocalPosition, o, to, duration);
 }
+namespace {
+Tween MoveOneAxis(Object& o, int axis, float to, float duration, bool local) {
+  if (axis < 0 || axis > 2) {
+    log::Warning("{}: a move along axis {} (only 0, 1 and 2 are axes) moves nothing", o.Path(), axis);
+    return To(
+        &o, [] { return 0.f; }, [](float) {}, 0, duration);
+  }
+  // Each step reads the other axes afresh, so that a tween on another axis is not undone.
+  Ref<Object> ref(&o);
+  auto get = [ref, axis, local] {
+    const Transform& t = ref->transform();
+    return (local ? t.localPosition() : t.position())[axis];
+  };
+  auto set = [ref, axis, local](float v) {
+    Transform& t = ref->transform();
+    glm::vec3 p = local ? t.localPosition() : t.position();
+    p[axis] = v;
+    if (local) {
+      t.SetLocalPosition(p);
+    } else {
+      t.SetPosition(p);
+    }
+  };
+  return To(&o, get, set, to, duration);
+}
+}  // namespace
+
+Tween MoveAxis(Object& o, int axis, float to, float duration) {
+  return MoveOneAxis(o, axis, to, duration, false);
+}
+Tween MoveLocalAxis(Object& o, int axis, float to, float duration) {
+  return MoveOneAxis(o, axis, to, duration, true);
+}
 Tween Rotate(Object& o, glm::vec3 degrees, float duration, RotateMode mode) {
   Tween t = MakeObjectTween(Kind::Rotation, o, degrees, duration);
   if (Hot* h = HotOf(t)) h->rotateMode = mode;

@@ -117,6 +117,10 @@ namespace tween {
 // Transforms. World moves follow the parent as it is each frame; local ones stay in the parent's space.
 Tween Move(Object& o, glm::vec3 to, float duration);
 Tween MoveLocal(Object& o, glm::vec3 to, float duration);
+/// One axis of a move (0 x, 1 y, 2 z), leaving the others free for other tweens: a note can bounce
+/// sideways with one ease while it rises with another. An axis out of range moves nothing.
+Tween MoveAxis(Object& o, int axis, float to, float duration);
+Tween MoveLocalAxis(Object& o, int axis, float to, float duration);
 /// Euler angles in degrees (z, then x, then y, as the transform reads them).
 Tween Rotate(Object& o, glm::vec3 degrees, float duration, RotateMode mode = RotateMode::Fast);
 Tween RotateLocal(Object& o, glm::vec3 degrees, float duration, RotateMode mode = RotateMode::Fast);
