@@ -119,8 +119,8 @@ bool Plant(Player& player, size_t index) {
   for (size_t earlier = 0; earlier < index; ++earlier) {
     std::string rows = Path(bed, fmt::format("Canvas/Book/Pages/Left Page/{}", kBeds[earlier].seed));
     if (walk::Shown(walk::InStage(player, rows)) || !walk::Shown(walk::InStage(player, rows + " Planted")))
-      return player.Fail(fmt::format("the book of {} does not show the {} planted", bed.bed,
-                                     kBeds[earlier].seed)),
+      return player.Fail(
+                 fmt::format("the book of {} does not show the {} planted", bed.bed, kBeds[earlier].seed)),
              false;
   }
   if (last) player.Shot("planting-book-open-again");
@@ -176,9 +176,12 @@ bool Plant(Player& player, size_t index) {
 
 KAVEL_WALK_FROM("planting-book", planting_book, "planting-book") {
   using namespace walk;
-  if (!EnterStage(player, "Planting Garden", "planting-book-start")) return;
+  if (!EnterStage(player, "", "planting-book-start")) return;
+  if (StageName(player) != "Planting Garden")
+    return player.Fail("the planting-book scene shows " + StageName(player));
   if (!ReadNarration(player, "Welcome", 2, "planting-book-welcome")) return;
-  // A child who lingers is told again what to do.
+  // A child who lingers is told again what to do, fifteen seconds on.
+  player.Wait(8);
   if (!ReadNarration(player, "Choosing/Hint", 1, "planting-book-hint")) return;
 
   for (size_t i = 0; i < std::size(kBeds); ++i)
