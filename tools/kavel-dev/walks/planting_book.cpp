@@ -2,9 +2,9 @@
 // what to do. Then each bed in turn is tapped, which walks the robin to it and opens its planting book;
 // the seed that belongs there is chosen, carried onto the soil panel (which swells under it) and planted,
 // and the sprout handle is pushed up its strip until the plant flashes; the book goes, the plant comes up
-// in its bed and a line tells of it. At the sandy bed, Moses' papyrus is tried first: it stays on its card,
-// a line says it wants another soil, and the card's arrow brings the book back. Once all three have grown,
-// the story closes.
+// in its bed and a line tells of it. At the sandy bed, Moses' papyrus is tried first: it stays on its
+// card, a line says it wants another soil, and the card's arrow brings the book back. The second bed's
+// book is closed once and opened again. Once all three have grown, the story closes.
 #include <fmt/format.h>
 
 #include "engine/render/material.h"
@@ -105,9 +105,8 @@ bool TryTheWrongSeed(Player& player, const Bed& bed) {
       3, "the book to open again on the papyrus card's arrow");
 }
 
-bool Plant(Player& player, size_t index) {
-  const Bed& bed = kBeds[index];
-  const bool first = index == 0, last = index + 1 == std::size(kBeds);
+// Taps a bed, which walks the robin to it and opens its book.
+bool OpenBook(Player& player, const Bed& bed) {
   Object* tap = walk::InStage(player, fmt::format("{}/Waiting/Tap", bed.bed));
   if (!tap) return player.Fail(fmt::format("{} does not wait for a tap", bed.bed)), false;
   player.TapObject(*tap);
@@ -115,6 +114,24 @@ bool Plant(Player& player, size_t index) {
                       walk::kWalkSeconds, fmt::format("the robin to go to {} and its book to open", bed.bed)))
     return false;
   player.Wait(1.1);
+  return true;
+}
+
+bool Plant(Player& player, size_t index) {
+  const Bed& bed = kBeds[index];
+  const bool first = index == 0, last = index + 1 == std::size(kBeds);
+  if (!OpenBook(player, bed)) return false;
+  // At the second bed the book is closed once and opened again: the story goes back to choosing a bed.
+  if (index == 1) {
+    if (!walk::Press(player, Path(bed, "Canvas/Book/Close"), "the book's close button")) return false;
+    if (!player.WaitFor([&] { return !walk::InStage(player, Path(bed, "Canvas/Book")); }, 3,
+                        "the book to close"))
+      return false;
+    Object* story = walk::InStage(player, "Story");
+    if (!story || story->GetComponent<StateMachine>()->CurrentState() != "Choose2")
+      return player.Fail("closing the book did not go back to choosing a bed"), false;
+    if (!OpenBook(player, bed)) return false;
+  }
   // The seeds planted already are marked so in this book, and cannot be chosen again.
   for (size_t earlier = 0; earlier < index; ++earlier) {
     std::string rows = Path(bed, fmt::format("Canvas/Book/Pages/Left Page/{}", kBeds[earlier].seed));
