@@ -364,6 +364,8 @@ void JournalBook::CallPlantGrowThingEvent(Ref<JournalPlant> thing) {
 }
 
 void JournalPageFinder::AddPages() {
+  // A stage cannot name the game's journal by path: an empty one is the game's, found when needed.
+  if (!journal) journal = App::Current().FindObjectOfType<JournalBook>(true);
   if (pagePrefabs.empty() || !journal) return;
   journal->AddNewPages(pagePrefabs, stateMachine);
 }

@@ -109,7 +109,7 @@ class JournalBook : public Component {
 class JournalPageFinder : public Component {
  public:
   std::vector<std::shared_ptr<Template>> pagePrefabs;
-  Ref<JournalBook> journal;
+  Ref<JournalBook> journal;        ///< empty: the game's journal, found when pages are added
   Ref<StateMachine> stateMachine;  ///< optional: hears one opening and one closing of the book
 
   void AddPages();
