@@ -6,6 +6,7 @@
 #include "behaviours/prompts/pull_prompt.h"
 #include "core/stage/stage_controller.h"
 #include "engine/physics/colliders.h"
+#include "engine/render/texture.h"
 #include "engine/touch/touch_input.h"
 #include "engine/ui/canvas.h"
 #include "journal/book/journal_button.h"
@@ -173,7 +174,7 @@ TEST_P(SeedsTest, ADraggedPlantFollowsTheDragWithinTenDegreesAndDiesBackOtherwis
   const float off20 = glm::radians(20.f), off9 = glm::radians(9.f);
   const Case cases[] = {
       {{0, 2}, 0.5f, 0},                                        // half the drag, straight up
-      {{2 * std::sin(off9), 3 * std::cos(off9)}, 0.75f, 0},     // within the margin
+      {{3 * std::sin(off9), 3 * std::cos(off9)}, 0.75f, 0},     // within the margin
       {{4 * std::sin(off20), 4 * std::cos(off20)}, 0.75f, -1},  // 20 degrees off: it dies back
       {{0, -1}, 0.75f, -1},                                     // the wrong way keeps the die-back speed
       {{0, 1}, 0.25f, 0},                                       // back on course: drags back down
@@ -215,9 +216,9 @@ TEST_P(SeedsTest, WithoutManualDieBackDraggingBackKeepsTheGrowthReached) {
 }
 
 /// A stage with its planting controller, two furrows (one for a dragged plant) and a journal button.
-class PlantingTest : public SeedsTest {
+class SeedPlantingTest : public SeedsTest {
  protected:
-  PlantingTest() {
+  SeedPlantingTest() {
     stage = Object::Create("Plot");
     stage->AddComponent<StageController>();
     Object* ctl = Object::Create("Planting", stage);
@@ -241,16 +242,18 @@ class PlantingTest : public SeedsTest {
   std::vector<Object*> furrows;
   SeedPlanting* planting;
 };
-INSTANTIATE_TEST_SUITE_P(Rates, PlantingTest, ::testing::Values(30, 120),
+INSTANTIATE_TEST_SUITE_P(Rates, SeedPlantingTest, ::testing::Values(30, 120),
                          [](const auto& info) { return std::to_string(info.param) + "fps"; });
 
-TEST_P(PlantingTest, AChosenPlantIsCopiedIntoEachTappedFurrowOnce) {
+TEST_P(SeedPlantingTest, AChosenPlantIsCopiedIntoEachTappedFurrowOnce) {
   EXPECT_EQ(SeedPlanting::Instance(), planting);
   EXPECT_FALSE(areas->ActiveSelf());
   // A second controller goes, and leaves the furrows hidden too.
   areas->SetActive(true);
   Object* other = Object::Create("Other Planting", stage);
+  other->SetActive(false);
   other->AddComponent<SeedPlanting>()->plantableAreas = areas;
+  other->SetActive(true);
   run.Frames(1);
   EXPECT_FALSE(other->GetComponent<SeedPlanting>());
   EXPECT_EQ(SeedPlanting::Instance(), planting);
@@ -258,16 +261,14 @@ TEST_P(PlantingTest, AChosenPlantIsCopiedIntoEachTappedFurrowOnce) {
 
   // Tapped before anything was chosen: nothing is planted.
   planting->PlanterPicked(furrows[0]);
-  EXPECT_EQ(stage->Children().size(), 5u);
+  EXPECT_EQ(stage->Children().size(), 4u);
   EXPECT_TRUE(furrows[0]->GetComponent<BoxCollider2D>()->enabled());
 
   MakePrompt();
   Oak3* olive = MakePlant<Oak3>("Olive");
   olive->animationClipName = "Grow";
   auto* sprite = olive->object().AddComponent<SpriteRenderer>();
-  sprite->sprite = std::make_shared<render::Sprite>();
-  sprite->sprite->rect = {0, 0, 100, 200};
-  sprite->sprite->pivot = {0.5f, 0};
+  sprite->sprite = render::Sprite::Create(render::Texture::Create(100, 200), {0, 0, 100, 200}, {0.5f, 0});
   olive->object().SetActive(true);
   JournalBook* journal = MakeBook(1).book;
   journal->CallPlantGrowThingEvent(olive);
@@ -293,7 +294,7 @@ TEST_P(PlantingTest, AChosenPlantIsCopiedIntoEachTappedFurrowOnce) {
   EXPECT_EQ(planted->DragReleaseOrigin, at);
 }
 
-TEST_P(PlantingTest, FiveQuickTapsToggleTheJournalMenuUntilThePlotIsGone) {
+TEST_P(SeedPlantingTest, FiveQuickTapsToggleTheJournalMenuUntilThePlotIsGone) {
   Object* canvas = Object::Create("Canvas");
   canvas->AddComponent<ui::Canvas>();
   Object* corner = Object::Create("Journal Button", canvas);
@@ -319,6 +320,28 @@ TEST_P(PlantingTest, FiveQuickTapsToggleTheJournalMenuUntilThePlotIsGone) {
   TouchInput::OnFingerUp().Invoke(At({0, 0}, 5));
   EXPECT_TRUE(button->isMenuOpen);
   EXPECT_EQ(SeedPlanting::Instance(), nullptr);
+}
+
+// The card names the seed's picture by content key, whether the sprite is an atlas's piece or a sheet
+// of its own.
+TEST(CollectableSeedSprite, IsNamedByItsContentKey) {
+  App app;
+  struct Case {
+    const char* sheet;
+    const char* sprite;
+    const char* key;
+  };
+  for (Case c : {Case{"art/journal", "acorn", "art/journal/acorn"},
+                 Case{"art/garden/poppy", "poppy", "art/garden/poppy"}, Case{"", "loose", "loose"}}) {
+    auto* seed = Object::Create("Seed")->AddComponent<CollectableSeed>();
+    EXPECT_EQ(seed->sprite(), "");
+    auto texture = render::Texture::Create(2, 2);
+    texture->name = c.sheet;
+    auto* r = seed->object().AddComponent<SpriteRenderer>();
+    r->sprite = render::Sprite::Create(texture);
+    r->sprite->name = c.sprite;
+    EXPECT_EQ(seed->sprite(), c.key);
+  }
 }
 
 TEST_P(SeedsTest, ACollectedSeedGoesAndIsAnnouncedThroughTheJournalIfThereIsOne) {

@@ -1,6 +1,7 @@
 #include "journal/seeds/collectable_seed.h"
 
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 
@@ -12,7 +13,15 @@ void CollectableObject::CollectObject() { Object::Destroy(&object()); }
 
 std::string CollectableSeed::sprite() const {
   auto* renderer = GetComponent<SpriteRenderer>();
-  return renderer && renderer->sprite ? renderer->sprite->name : std::string();
+  if (!renderer || !renderer->sprite) return {};
+  // The journal's card names its picture by content key. A sheet's texture carries the sheet's key; the
+  // sprite is that sheet's one piece ("art/garden/poppy", sprite "poppy") or one of an atlas's
+  // ("art/journal" and "acorn": "art/journal/acorn").
+  const render::Sprite& s = *renderer->sprite;
+  std::string sheet = s.texture ? s.texture->name : std::string();
+  if (sheet.empty()) return s.name;
+  if (sheet == s.name || sheet.ends_with("/" + s.name)) return sheet;
+  return sheet + "/" + s.name;
 }
 
 void CollectableSeed::Start() { FindJournal(); }
