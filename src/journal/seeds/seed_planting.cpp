@@ -58,8 +58,8 @@ void SeedPlanting::PlanterPicked(Ref<Object> furrow) {
     return;
   }
 
-  // Copied while the original is inactive, so that nothing in the copy wakes before it is placed. The copy
-  // goes to the top of this stage (of the scene, outside a stage), so that it goes when the stage goes.
+  // Copied while the chosen plant is inactive, so that nothing in the copy wakes before it is placed. The
+  // copy goes to the top of this stage (of the scene, outside a stage), so that it goes when the stage goes.
   auto* stage = object().GetComponentInParent<StageController>(true);
   bool wasActive = plant->ActiveSelf();
   plant->SetActive(false);
