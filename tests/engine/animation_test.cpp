@@ -229,6 +229,44 @@ TEST_F(AnimatorTest, StateEntryBehavioursAndPlayAtANormalisedTime) {
   EXPECT_NEAR(a->NormalizedTime(0), 0, 1e-6);
 }
 
+// A growth clip held by a speed parameter: jumped to a time on every layer at once, then played backwards
+// by a negative speed, it comes to rest at its start and comes forward again at once.
+TEST_F(AnimatorTest, JumpsAllLayersAndPlaysBackwardsToItsStart) {
+  for (float dt : {1.f / 30, 1.f / 120}) {
+    Animator* a = Make();
+    a->controller.parameters = {Param("speedmultiplier", ParameterType::Float, 0)};
+    a->controller.clips = {Clip("Grow", 2, false, {Curve("AnimProbe", "level", 0, {{0, 0}, {2, 10}})}),
+                           Clip("Sway", 1, true)};
+    a->controller.layers.resize(2);
+    a->controller.layers[0].states = {State("Grow", "Grow")};
+    a->controller.layers[0].states[0].speedParameter = "speedmultiplier";
+    a->controller.layers[1].states = {State("Sway", "Sway")};
+    a->controller.layers[1].states[0].speed = 0;
+    a->object().SetActive(true);
+
+    a->JumpToNormalizedTime(0.5f);
+    RunFor(0.5f, dt);  // held still by the parameter at 0
+    EXPECT_NEAR(a->NormalizedTime(0), 0.5f, 1e-5);
+    EXPECT_NEAR(a->NormalizedTime(1), 0.5f, 1e-5);
+    EXPECT_NEAR(probe->level, 5, 1e-3);
+    a->JumpToNormalizedTime(0.25f, 1);  // one layer only
+    EXPECT_NEAR(a->NormalizedTime(0), 0.5f, 1e-5);
+    EXPECT_NEAR(a->NormalizedTime(1), 0.25f, 1e-5);
+
+    a->SetFloat("speedmultiplier", -1);
+    RunFor(0.5f, dt);
+    EXPECT_NEAR(a->NormalizedTime(0), 0.25f, 1e-3);
+    EXPECT_NEAR(probe->level, 2.5f, 1e-2);
+    RunFor(3, dt);  // long past the start: it rests there
+    EXPECT_EQ(a->NormalizedTime(0), 0);
+    EXPECT_EQ(probe->level, 0);
+    a->SetFloat("speedmultiplier", 1);
+    RunFor(0.5f, dt);
+    EXPECT_NEAR(a->NormalizedTime(0), 0.25f, 1e-3);
+    Object::DestroyImmediate(&a->object());
+  }
+}
+
 TEST_F(AnimatorTest, CrossFadeBlendsSharedChannels) {
   Animator* a = Make();
   a->controller.parameters = {Param("Go", ParameterType::Trigger)};

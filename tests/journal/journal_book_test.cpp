@@ -321,6 +321,17 @@ TEST_P(JournalBookTest, AddedPagesFollowTheLastPageAndTheBookOpensOnTheFirstOfTh
   pf->journal = Ref<JournalBook>();
   pf->AddPages();
   EXPECT_EQ(b.book->pages.size(), 7u);
+
+  // One enabled with no journal set (a stage's, which cannot name the game's by path) takes the shut
+  // journal that there is.
+  Object* later = Object::Create("Stage Finder");
+  later->SetActive(false);
+  auto* own = later->AddComponent<JournalPageFinder>();
+  own->pagePrefabs = {stored[0]};
+  later->SetActive(true);
+  EXPECT_EQ(own->journal.get(), b.book);
+  own->AddPages();
+  EXPECT_EQ(b.book->pages.size(), 8u);
 }
 
 // ---- A new seed ----

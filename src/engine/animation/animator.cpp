@@ -520,6 +520,9 @@ void Animator::Step(float dt) {
     float multiplier = s.speedParameter.empty() ? 1.f : GetFloat(s.speedParameter);
     float before = run.time;
     run.time += dt * speed * s.speed * multiplier;
+    // Played backwards, a state that plays once rests at its start: left to run below 0 it would take as
+    // long to come forward again as it had been held there.
+    if (run.time < 0 && before >= 0 && !StateLoops(l, run.state)) run.time = 0;
     if (run.fromState >= 0) {
       const AnimatorState& f = l.states[run.fromState];
       run.fromTime += dt * speed * f.speed * (f.speedParameter.empty() ? 1.f : GetFloat(f.speedParameter));
@@ -645,6 +648,17 @@ void Animator::PlayInFixedTime(std::string state, int layer, float seconds) {
   }
 }
 
+void Animator::JumpToNormalizedTime(float normalizedTime, int layer) {
+  if (!built_) Build();
+  for (int li = 0; li < LayerCount(); ++li) {
+    if (layer >= 0 && li != layer) continue;
+    LayerRun& run = *layers_[li];
+    if (run.state < 0) continue;
+    run.time = normalizedTime * StateLength(controller.layers[li], run.state);
+    run.fromState = -1;
+  }
+}
+
 float Animator::NormalizedTime(int layer) const {
   if (layer < 0 || layer >= LayerCount() || layers_[layer]->state < 0) return 0;
   return layers_[layer]->time / StateLength(controller.layers[layer], layers_[layer]->state);
@@ -742,6 +756,7 @@ KAVEL_COMPONENT(Animator) {
   OPERATION(SetTrigger);
   OPERATION(ResetTrigger);
   OPERATION_AS(Play, void(std::string, int, float));
+  OPERATION(JumpToNormalizedTime);
   OPERATION(StartPlayback);
   OPERATION(StopPlayback);
 }

@@ -139,11 +139,15 @@ class Animator : public Component {
             float normalizedTime = std::numeric_limits<float>::quiet_NaN());
   /// The same at a time given in seconds.
   void PlayInFixedTime(std::string state, int layer, float seconds);
+  /// Moves the current state of `layer` (-1: of every layer) to a normalised time, staying in that state.
+  /// Like a jump by Play, it fires none of the events it skips and ends a cross-fade.
+  void JumpToNormalizedTime(float normalizedTime, int layer = -1);
   /// Writes the pose of the current states now, without advancing time.
   void Sample();
 
-  /// The current state's time in plays of its clip (above 1 once a looping state has looped). 0 for a
-  /// layer that does not exist.
+  /// The current state's time in plays of its clip (above 1 once a looping state has looped, or once a
+  /// state that plays once has run past its end). A state that plays once and is played backwards (a
+  /// negative speed) stops at 0. 0 for a layer that does not exist.
   float NormalizedTime(int layer = 0) const;
   std::string_view CurrentStateName(int layer = 0) const;
   bool IsInState(std::string_view state, int layer = 0) const { return CurrentStateName(layer) == state; }

@@ -363,6 +363,11 @@ void JournalBook::CallPlantGrowThingEvent(Ref<JournalPlant> thing) {
   CloseBook();
 }
 
+void JournalPageFinder::OnEnable() {
+  // A stage cannot name the game's journal by path: left empty, it is the game's (shut, so inactive).
+  if (!journal) journal = App::Current().FindObjectOfType<JournalBook>(true);
+}
+
 void JournalPageFinder::AddPages() {
   if (pagePrefabs.empty() || !journal) return;
   journal->AddNewPages(pagePrefabs, stateMachine);

@@ -109,10 +109,13 @@ class JournalBook : public Component {
 class JournalPageFinder : public Component {
  public:
   std::vector<std::shared_ptr<Template>> pagePrefabs;
-  Ref<JournalBook> journal;
+  Ref<JournalBook> journal;        ///< empty when enabled: the game's journal is found
   Ref<StateMachine> stateMachine;  ///< optional: hears one opening and one closing of the book
 
   void AddPages();
+
+ protected:
+  void OnEnable() override;
 };
 
 }  // namespace kavel
