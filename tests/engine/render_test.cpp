@@ -291,6 +291,38 @@ TEST_F(RenderOffscreenTest, SpritesAppearWhereTheyStandInOneDrawCall) {
   EXPECT_EQ(render::Renderers().stats().drawCalls, 2);
 }
 
+TEST_F(RenderOffscreenTest, WrittenBlocksReachTheGpuAndUnreadablePixelsAreReadBack) {
+  auto tex = Texture::Create(16, 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) tex->SetPixel(x, y, {0, 0, 1, 1});
+  tex->Apply();
+  ASSERT_NE(tex->GlName(), 0u);
+  std::vector<glm::vec4> red(4 * 3, glm::vec4(1, 0, 0, 1));
+  ASSERT_TRUE(tex->SetPixels(5, 6, 4, 3, red));
+  tex->Apply();  // only the block goes up
+  auto gpu = tex->ReadFromGpu({0, 0, 16, 12});
+  ASSERT_TRUE(gpu);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) {
+      bool inside = x >= 5 && x < 9 && y >= 6 && y < 9;
+      EXPECT_EQ(At(*gpu, x, y), inside ? glm::ivec4(255, 0, 0, 255) : glm::ivec4(0, 0, 255, 255))
+          << x << "," << y;
+    }
+  // A texture that kept no pixels after its upload is read back from the GPU for a copy.
+  render::Image image;
+  image.width = 4, image.height = 4;
+  image.pixels.assign(64, 0);
+  for (int i = 0; i < 16; ++i)
+    image.pixels[size_t(i * 4)] = uint8_t(i * 10), image.pixels[size_t(i * 4 + 3)] = 255;
+  auto gone = Texture::FromImage(image, false);
+  gone->Upload();
+  ASSERT_TRUE(gone->pixels().empty());
+  auto copy = gone->CopyRegion({1, 2, 2, 2});
+  ASSERT_TRUE(copy);
+  EXPECT_NEAR(copy->GetPixel(0, 0).x, (2 * 4 + 1) * 10 / 255.f, 1e-3);
+  EXPECT_NEAR(copy->GetPixel(1, 1).x, (3 * 4 + 2) * 10 / 255.f, 1e-3);
+}
+
 TEST_F(RenderOffscreenTest, BrokenShaderIsAnErrorNamingTheFileAndDrawsNothing) {
   Object* camObj = Object::Create("Camera");
   camObj->transform().SetPosition(glm::vec3(0, 0, -10));
@@ -325,6 +357,47 @@ TEST_F(RenderOffscreenTest, BrokenShaderIsAnErrorNamingTheFileAndDrawsNothing) {
 
 namespace kavel {
 namespace {
+
+TEST(TextureBlocks, ABlockIsReadAndWrittenWholeOrNotAtAll) {
+  auto tex = Texture::Create(8, 6);
+  const glm::vec4 red(1, 0, 0, 1), clear(0);
+  std::vector<glm::vec4> block(3 * 2, red);
+  ASSERT_TRUE(tex->SetPixels(2, 1, 3, 2, block));
+  std::vector<glm::vec4> back;
+  ASSERT_TRUE(tex->GetPixels(1, 0, 5, 4, back));
+  ASSERT_EQ(back.size(), 20u);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) {
+      bool inside = x + 1 >= 2 && x + 1 < 5 && y >= 1 && y < 3;  // rows run from the bottom
+      EXPECT_EQ(back[size_t(y * 5 + x)], inside ? red : clear) << x << "," << y;
+    }
+  struct Case {
+    const char* name;
+    int x, y, w, h;
+    size_t count;
+  } refused[] = {
+      {"off the right", 6, 0, 3, 1, 3},
+      {"off the top", 0, 5, 1, 2, 2},
+      {"left of it", -1, 0, 2, 1, 2},
+      {"the wrong count", 0, 0, 2, 2, 3},
+  };
+  for (const Case& c : refused) {
+    std::vector<glm::vec4> blue(c.count, glm::vec4(0, 0, 1, 1));
+    EXPECT_FALSE(tex->SetPixels(c.x, c.y, c.w, c.h, blue)) << c.name;
+    if (c.count == size_t(c.w * c.h)) {
+      EXPECT_FALSE(tex->GetPixels(c.x, c.y, c.w, c.h, back)) << c.name;
+    }
+  }
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_NE(tex->GetPixel(x, y), glm::vec4(0, 0, 1, 1)) << "written at " << x;
+  // A copy of a rectangle keeps its pixels, and is readable and point filtered.
+  auto copy = tex->CopyRegion({2, 1, 3, 2});
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->width(), 3);
+  EXPECT_TRUE(copy->readable());
+  EXPECT_EQ(copy->filter, render::FilterMode::Point);
+  EXPECT_EQ(copy->GetPixel(2, 1), red);
+}
 
 TEST(RenderLoopTest, HeadlessLoopRunsFramesWithoutGraphicsAndStopsOnQuit) {
   platform::WindowOptions o;
