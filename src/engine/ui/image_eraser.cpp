@@ -42,8 +42,12 @@ void ImageEraser::OnEnable() { TouchInput::OnFingerUpdate().AddListener(this, &I
 void ImageEraser::OnDisable() { TouchInput::OnFingerUpdate().RemoveListeners(this); }
 
 void ImageEraser::FingerUpdate(const Finger& f) {
-  if (f.down) return;  // the stroke begins where it went down: the next update wipes from there
-  Erase(f.lastScreenPosition, f.screenPosition);
+  if (f.down) {
+    if (carry_.size() > 16) carry_.clear();  // lifted fingers' entries; none of them is down now
+    carry_[f.index] = 0;  // a dab where it goes down, then on along its path
+  }
+  float& carry = carry_[f.index];
+  Stroke(f.down ? f.screenPosition : f.lastScreenPosition, f.screenPosition, carry);
 }
 
 int ImageEraser::Dab(glm::vec2 c, float radius) {
@@ -70,6 +74,11 @@ int ImageEraser::Dab(glm::vec2 c, float radius) {
 }
 
 int ImageEraser::Erase(glm::vec2 fromScreen, glm::vec2 toScreen) {
+  float carry = 0;
+  return Stroke(fromScreen, toScreen, carry);
+}
+
+int ImageEraser::Stroke(glm::vec2 fromScreen, glm::vec2 toScreen, float& carry) {
   Image* img = Target();
   auto* rt = img ? img->object().GetComponent<RectTransform>() : nullptr;
   if (!tex_ || !rt || done_) return 0;
@@ -79,10 +88,13 @@ int ImageEraser::Erase(glm::vec2 fromScreen, glm::vec2 toScreen) {
   float radius = std::max(1.f, brushRadius * float(std::max(1, platform::ScreenSize().y)) * perPixel.x);
   auto toTexel = [&](glm::vec2 s) { return (s - r.min) * perPixel; };
   glm::vec2 a = toTexel(fromScreen), b = toTexel(toScreen);
-  // Dabs a third of the radius apart along the stroke.
-  int steps = std::max(1, int(std::ceil(glm::distance(a, b) / (radius / 3))));
+  const float spacing = radius / 3;
+  const float length = glm::distance(a, b);
+  glm::vec2 dir = length > 0 ? (b - a) / length : glm::vec2(0);
   int count = 0;
-  for (int i = 0; i <= steps; ++i) count += Dab(a + (b - a) * (float(i) / float(steps)), radius);
+  float t = carry;
+  for (; t <= length; t += spacing) count += Dab(a + dir * t, radius);
+  carry = t - length;
   if (count == 0) return 0;
   tex_->Apply();
   bool first = cleared_ == 0;

@@ -2,14 +2,16 @@
 // Wipes an interface image away under a finger, like dust off a slate or frost off a pane. On its start
 // the image gets its own readable copy of its sprite's pixels (drawn in place of the sprite); wherever a
 // finger moves over the image a round brush lowers the alpha of the pixels under it, a block at a time,
-// along the whole stroke between two frames (so a quick finger leaves no gaps at a low frame rate).
+// in dabs a third of its radius apart along the finger's whole path: a quick finger leaves no gaps, and
+// a stroke wipes the same at any frame rate. A finger that stays still wipes nothing more.
 //
 //   ImageEraser: {brushRadius: 0.06, onErased: ["/Slate:Progress Show"], onCleared: ["/Door SetActive true"]}
 //
 // It counts the pixels that were visible at the start and are clear now (alpha below 0.01).
 #include <glm/glm.hpp>
 
-#include <optional>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/scene/component.h"
 #include "engine/scene/event_list.h"
@@ -36,7 +38,8 @@ class ImageEraser : public Component {
 
   /// The share of the pixels visible at the start that are clear now, 0..1.
   float ErasedFraction() const { return visible_ > 0 ? float(cleared_) / float(visible_) : 0.f; }
-  /// Wipes along a stroke between two screen points (pixels, y up); returns the pixels it cleared.
+  /// Wipes along a stroke between two screen points (pixels, y up), from a dab at its start; returns
+  /// the pixels it cleared.
   int Erase(glm::vec2 fromScreen, glm::vec2 toScreen);
 
  protected:
@@ -47,8 +50,12 @@ class ImageEraser : public Component {
  private:
   void FingerUpdate(const Finger& f);
   int Dab(glm::vec2 texel, float radius);
+  /// Dabs from `carry` texels along the stroke, a spacing apart; `carry` becomes the distance past its
+  /// end at which the next dab falls.
+  int Stroke(glm::vec2 fromScreen, glm::vec2 toScreen, float& carry);
   Image* Target() const;
   std::shared_ptr<render::Texture> tex_;
+  std::unordered_map<int, float> carry_;  ///< per finger: texels of its path to its next dab
   int visible_ = 0, cleared_ = 0;
   bool done_ = false;
 };
