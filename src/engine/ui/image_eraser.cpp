@@ -43,7 +43,9 @@ void ImageEraser::OnDisable() { TouchInput::OnFingerUpdate().RemoveListeners(thi
 
 void ImageEraser::FingerUpdate(const Finger& f) {
   if (f.down) {
-    if (carry_.size() > 16) carry_.clear();  // lifted fingers' entries; none of them is down now
+    // Entries of lifted fingers pile up (resting fingers count down); with this the only finger down,
+    // none of the others is needed.
+    if (carry_.size() > 16 && TouchInput::Fingers().size() <= 1) carry_.clear();
     carry_[f.index] = 0;  // a dab where it goes down, then on along its path
   }
   float& carry = carry_[f.index];
