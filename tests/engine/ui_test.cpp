@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "engine/platform/events.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/scene/app.h"
 #include "engine/text/font.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_draw.h"
 #include "engine/ui/event_system.h"
-#include "engine/render/sprite.h"
-#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/image_eraser.h"
 #include "engine/ui/layout_group.h"
