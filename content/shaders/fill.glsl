@@ -10,7 +10,7 @@
 #property _FillSoftness float 0.06
 #property _FillDirection vector 0 1 0 0
 #property _Fill_Rect vector 0 0 1 1
-#property _FillColor color 1 0.86 0.35 0.55
+#property _FillColor color 1 0.84 0.3 0.4
 #property _EmptyColor color 0.55 0.55 0.6 0.7
 #property _EmptyAlpha float 0.6
 #property _FillEdgeColor color 1 0.98 0.85 1

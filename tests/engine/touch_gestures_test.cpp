@@ -106,11 +106,11 @@ TEST_P(GestureTest, ADragAlongPathsStaysOnThemAndTurnsTheirCorners) {
   auto* drag = bead->AddComponent<DragAlongPath>();
   drag->paths = {across, up};
 
-  Line(1, {100, 100}, {300, 160}, 0.3, false);  // pulled above the track: it stays on it
+  Line(1, {100, 100}, {300, 160}, 0.3);  // pulled above the track: it stays on it
   EXPECT_NEAR(At(bead).x, 300, 1e-3);
   EXPECT_NEAR(At(bead).y, 100, 1e-3);
   EXPECT_EQ(drag->CurrentPath(), across);
-  Line(1, {300, 160}, {560, 450}, 0.4);  // round the corner and up
+  Line(1, {300, 100}, {560, 450}, 0.4);  // round the corner and up
   EXPECT_NEAR(At(bead).x, 500, 1e-3);
   EXPECT_NEAR(At(bead).y, 450, 1e-3);
   EXPECT_EQ(drag->CurrentPath(), up);
@@ -130,12 +130,9 @@ TEST(PointPathRay, TheClosestPointToARayIsWhatLiesUnderIt) {
     glm::vec3 origin, direction, expected;
     int segment;
   } cases[] = {
-      {{4, 3, -10}, {0, 0, 1}, {4, 0, 0}, 0},    // straight down onto the first segment
-      {{12, 6, -10}, {0, 0, 1}, {10, 6, 0}, 1},  // beside the second
-      {{0, 0, -10},
-       {0.3f, 0.5f, 1},
-       {3, 0, 0},
-       0},                                        // a slanted ray meets the plane at (3, 5): (3, 0) is nearer
+      {{4, 3, -10}, {0, 0, 1}, {4, 0, 0}, 0},     // straight down onto the first segment
+      {{12, 6, -10}, {0, 0, 1}, {10, 6, 0}, 1},   // beside the second
+      {{0, 3, -10}, {0.3f, 0, 1}, {3, 0, 0}, 0},  // slanted: it crosses the plane at (3, 3), above (3, 0)
       {{20, -5, -10}, {0, 0, 1}, {10, 0, 0}, 0},  // past both ends: the corner
   };
   for (const Case& c : cases) {
@@ -304,7 +301,7 @@ TEST_P(GestureTest, ADropSenderReachesTheTargetUnderTheFingerOrGoesHome) {
   seed->AddComponent<DragTranslate>();
   auto* sender = seed->AddComponent<DropSender>();
   Object* pot = Box("Pot", {600, 300}, {150, 150});
-  auto* target = pot->AddComponent<DropTarget>();
+  auto* target = pot->AddComponent<DropReceiver>();
   std::vector<std::string> dropped;
   target->onDrop.AddListener(target, [&](Ref<Object> o, const Finger& f) {
     dropped.push_back(o->Name() + " by " + std::to_string(f.index));

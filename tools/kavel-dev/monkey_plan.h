@@ -46,7 +46,9 @@ inline std::vector<Frame> Plan(uint64_t seed, int frames, int fps, glm::ivec2 si
     // Within the screen, a little in from its edges, where people touch.
     return glm::vec2(uniform(0.03, 0.97) * screen.x, uniform(0.03, 0.97) * screen.y);
   };
+  // Every touch lands on the screen it is made on.
   auto push = [&](int at, int id, platform::PointerPhase phase, glm::vec2 p, bool ctrl = false) {
+    p = glm::clamp(p, glm::vec2(0), glm::vec2(screen));
     if (at < int(plan.size())) plan[size_t(at)].pointers.push_back({id, phase, p, ctrl});
   };
   // A finger pressed at `from`, moved evenly to `to` over `length` frames, let go there.

@@ -35,12 +35,12 @@ void DropSender::Down(const Finger& f) {
   onPickedUp(f);
 }
 
-DropTarget* DropSender::TargetAt(glm::vec2 screenPoint) const {
+DropReceiver* DropSender::TargetAt(glm::vec2 screenPoint) const {
   for (const screen::Hit& h : screen::PickAll(screenPoint)) {
     Object* o = h.object.get();
     if (!o) continue;
     if (o == &object() || o->IsChildOf(object())) continue;  // what it carries is under the finger
-    DropTarget* t = o->GetComponentInParent<DropTarget>();
+    DropReceiver* t = o->GetComponentInParent<DropReceiver>();
     if (t && t->IsActiveAndEnabled() && t->Accepts(*this)) return t;
     if (h.canvas) return nullptr;  // the interface hides the world under it
   }
@@ -51,8 +51,8 @@ void DropSender::Up(const Finger& f) {
   if (!finger_ || *finger_ != f.index) return;
   finger_.reset();
   Ref<DropSender> self(this);
-  if (DropTarget* t = TargetAt(f.screenPosition)) {
-    Ref<DropTarget> target(t);
+  if (DropReceiver* t = TargetAt(f.screenPosition)) {
+    Ref<DropReceiver> target(t);
     log::Info("{} dropped on {}", object().Name(), t->object().Name());
     t->Drop(*this, f);
     if (self) onDropped(target);
@@ -82,19 +82,19 @@ KAVEL_COMPONENT(DropSender) {
   FIELD(onPickedUp);
 }
 
-// ---- DropTarget ----
+// ---- DropReceiver ----
 
-bool DropTarget::Accepts(const DropSender& sender) const {
+bool DropReceiver::Accepts(const DropSender& sender) const {
   return acceptTag.empty() || sender.object().CompareTag(acceptTag);
 }
 
-bool DropTarget::Drop(DropSender& sender, const Finger& finger) {
+bool DropReceiver::Drop(DropSender& sender, const Finger& finger) {
   if (!IsActiveAndEnabled() || !Accepts(sender)) return false;
   onDrop(Ref<Object>(&sender.object()), finger);
   return true;
 }
 
-KAVEL_COMPONENT(DropTarget) {
+KAVEL_COMPONENT(DropReceiver) {
   FIELD(acceptTag);
   FIELD(onDrop);
 }

@@ -1,13 +1,14 @@
 #pragma once
-// Drag and drop. A DropSender makes its object droppable: whatever drags it (DragTranslate,
-// DragAlongPath, DragRigidbody2D, an interface DragElement), when the finger that went down on it lifts,
-// the sender looks under the finger for a DropTarget (on the object hit, or above it), past its own
-// object, and drops on the first it finds. Nothing found, it may glide back to where the drag began.
+// Dropping scene objects on others. A DropSender makes its object droppable: whatever drags it
+// (DragTranslate, DragAlongPath, DragRigidbody2D, an interface DragElement), when the finger that went
+// down on it lifts, the sender looks under the finger for a DropReceiver (on the object hit, or above
+// it), past its own object, and drops on the first it finds. Nothing found, it may glide back to where
+// the drag began.
 //
 //   DropSender: {returnWhenMissed: true}
-//   DropTarget: {onDrop: [".:DropHandler HandleDroppedObject"]}
+//   DropReceiver: {onDrop: [".:DropHandler HandleDroppedObject"]}
 //
-// A target takes a drop while it is enabled on an active object; `acceptTag` narrows what it takes.
+// A receiver takes a drop while it is enabled on an active object; `acceptTag` narrows what it takes.
 #include <glm/glm.hpp>
 
 #include <optional>
@@ -19,20 +20,20 @@
 
 namespace kavel {
 
-class DropTarget;
+class DropReceiver;
 
 class DropSender : public Component {
  public:
-  bool returnWhenMissed = true;          ///< dropped on no target, it glides back to where the drag began
-  float returnSeconds = 0.35f;           ///< game seconds of that glide
-  EventList<Ref<DropTarget>> onDropped;  ///< dropped on a target that took it, after the target heard
-  EventList<> onMissed;                  ///< dropped where no target takes it
-  EventList<const Finger&> onPickedUp;   ///< a finger went down on it
+  bool returnWhenMissed = true;            ///< dropped on no target, it glides back to where the drag began
+  float returnSeconds = 0.35f;             ///< game seconds of that glide
+  EventList<Ref<DropReceiver>> onDropped;  ///< dropped on a receiver that took it, after it heard
+  EventList<> onMissed;                    ///< dropped where no target takes it
+  EventList<const Finger&> onPickedUp;     ///< a finger went down on it
 
   /// A finger that went down on it is down now.
   bool IsHeld() const { return finger_.has_value(); }
   /// The target that a finger lifted at this screen point would drop it on; null for none.
-  DropTarget* TargetAt(glm::vec2 screen) const;
+  DropReceiver* TargetAt(glm::vec2 screen) const;
 
  protected:
   void OnEnable() override;
@@ -48,7 +49,7 @@ class DropSender : public Component {
   float gliding_ = -1;  ///< game seconds into the glide back; below 0: not gliding
 };
 
-class DropTarget : public Component {
+class DropReceiver : public Component {
  public:
   std::string acceptTag;  ///< empty: takes any sender; else only senders whose object has this tag
   /// The dropped object and the finger that let it go.

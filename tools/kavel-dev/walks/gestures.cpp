@@ -130,13 +130,13 @@ KAVEL_WALK_FROM("gestures", gestures, "gestures") {
   // The slate, wiped to and fro until its dust is gone.
   auto* eraser = dust->GetComponent<ui::ImageEraser>();
   ui::Rect r = dust->GetComponent<ui::RectTransform>()->WorldRect();
-  for (int row = 0; row < 7 && eraser->ErasedFraction() < 0.9f; ++row) {
-    float y = r.min.y + r.size().y * (0.1f + 0.8f * float(row) / 6);
+  for (int row = 0; row < 9 && eraser->ErasedFraction() < 0.95f; ++row) {
+    float y = r.min.y + r.size().y * (0.06f + 0.88f * float(row) / 8);
     glm::vec2 left(r.min.x + 6, y), right(r.max.x - 6, y);
     player.Drag(row % 2 ? right : left, row % 2 ? left : right, 0.35);
     if (row == 2) player.Shot("gestures-wiping");
   }
-  if (eraser->ErasedFraction() < 0.9f)
+  if (eraser->ErasedFraction() < 0.95f)
     return player.Fail(fmt::format("only {:.0f}% of the slate was wiped", eraser->ErasedFraction() * 100));
   player.Wait(0.5);
   player.Shot("gestures-end");
