@@ -72,7 +72,7 @@ TEST_F(UiTest, AnEraserWipesAGaplessStrokeAtAnyFrameRate) {
     auto push = [](PointerPhase phase, glm::vec2 at) {
       platform::Events().pointers.push_back({2, phase, at, false});
     };
-    push(PointerPhase::Down, {380, 500});
+    push(PointerPhase::Down, {404, 500});
     app.Frame(1.0 / fps);
     int n = fps / 5;
     for (int i = 1; i <= n; ++i) {
@@ -81,7 +81,17 @@ TEST_F(UiTest, AnEraserWipesAGaplessStrokeAtAnyFrameRate) {
     }
     push(PointerPhase::Up, {820, 500});
     app.Frame(1.0 / fps);
+    // A finger that went down away from it (carrying something else) passes over it and wipes nothing.
+    push(PointerPhase::Down, {100, 560});
+    app.Frame(1.0 / fps);
+    for (int i = 1; i <= n; ++i) {
+      push(PointerPhase::Move, {100 + 800.f * float(i) / float(n), 560});
+      app.Frame(1.0 / fps);
+    }
+    push(PointerPhase::Up, {900, 560});
+    app.Frame(1.0 / fps);
     const Texture& copy = *image->overrideSprite->texture;
+    EXPECT_EQ(copy.GetPixel(100, 80).w, 1.f) << "under the passing finger";
     for (int x = 0; x < 200; x += 10) EXPECT_LT(copy.GetPixel(x, 50).w, 0.01f) << fps << " at " << x;
     EXPECT_EQ(copy.GetPixel(100, 80).w, 1.f) << "beyond the brush";
     EXPECT_EQ(dust->GetPixel(100, 50).w, 1.f) << "the sprite's own pixels";

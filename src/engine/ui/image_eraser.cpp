@@ -46,10 +46,16 @@ void ImageEraser::FingerUpdate(const Finger& f) {
     // Entries of lifted fingers pile up (resting fingers count down); with this the only finger down,
     // none of the others is needed.
     if (carry_.size() > 16 && TouchInput::Fingers().size() <= 1) carry_.clear();
+    carry_.erase(f.index);
+    Image* img = Target();
+    auto* rt = img ? img->object().GetComponent<RectTransform>() : nullptr;
+    if (!rt) return;
+    if (!rt->WorldRect().Contains(f.screenPosition)) return;
     carry_[f.index] = 0;  // a dab where it goes down, then on along its path
   }
-  float& carry = carry_[f.index];
-  Stroke(f.down ? f.screenPosition : f.lastScreenPosition, f.screenPosition, carry);
+  auto it = carry_.find(f.index);
+  if (it == carry_.end()) return;
+  Stroke(f.down ? f.screenPosition : f.lastScreenPosition, f.screenPosition, it->second);
 }
 
 int ImageEraser::Dab(glm::vec2 c, float radius) {

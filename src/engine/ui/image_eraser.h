@@ -7,7 +7,9 @@
 //
 //   ImageEraser: {brushRadius: 0.06, onErased: ["/Slate:Progress Show"], onCleared: ["/Door SetActive true"]}
 //
-// It counts the pixels that were visible at the start and are clear now (alpha below 0.01).
+// Only fingers that go down on the image wipe: one that carries
+// something else across it leaves it be. It counts the pixels that were visible at the start and are
+// clear now (alpha below 0.01).
 #include <glm/glm.hpp>
 
 #include <memory>
@@ -55,7 +57,8 @@ class ImageEraser : public Component {
   int Stroke(glm::vec2 fromScreen, glm::vec2 toScreen, float& carry);
   Image* Target() const;
   std::shared_ptr<render::Texture> tex_;
-  std::unordered_map<int, float> carry_;  ///< per finger: texels of its path to its next dab
+  /// Per finger that went down on the image: texels of its path to its next dab.
+  std::unordered_map<int, float> carry_;
   int visible_ = 0, cleared_ = 0;
   bool done_ = false;
 };

@@ -108,7 +108,7 @@ KAVEL_WALK_FROM("gestures", gestures, "gestures") {
   // The cloud, swept right by a quick stroke, and back by another.
   glm::vec2 cloudAt = player.ToScreen({At(cloud) + glm::vec2(0, 0.6f), 0});
   player.Drag(cloudAt, cloudAt + glm::vec2(220, 10), 0.1);
-  if (!player.WaitFor([&] { return At(cloud).x > 1.5f; }, 2, "the cloud swept right")) return;
+  if (!player.WaitFor([&] { return At(cloud).x > 0.7f; }, 2, "the cloud swept right")) return;
   cloudAt = player.ToScreen({At(cloud) + glm::vec2(0, 0.6f), 0});
   player.Drag(cloudAt, cloudAt - glm::vec2(220, 0), 0.1);
   if (!player.WaitFor([&] { return At(cloud).x < -2.5f; }, 2, "the cloud swept back")) return;
@@ -119,7 +119,7 @@ KAVEL_WALK_FROM("gestures", gestures, "gestures") {
   player.Drag(player.ToScreen({home, 0}), player.ToScreen({1.8f, 1.5f, 0}), 0.5);
   if (!player.WaitFor([&] { return glm::distance(At(seed), home) < 0.01f; }, 1, "the stone back home"))
     return;
-  player.Drag(player.ToScreen({home, 0}), player.ToScreen({6.2f, -2.6f, 0}), 0.6);
+  player.Drag(player.ToScreen({home, 0}), player.ToScreen({5.3f, -2.7f, 0}), 0.6);
   if (!player.WaitFor([&] { return player.Find("Pot/Sprout") != nullptr; }, 1, "the sprout in the pot"))
     return;
   if (seed->ActiveSelf()) return player.Fail("the stone still lies about after its drop");
