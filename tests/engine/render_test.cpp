@@ -10,15 +10,20 @@
 #include "engine/platform/services.h"
 #include "engine/platform/window.h"
 #include "engine/render/art_assets.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/point_path_line.h"
 #include "engine/render/render_system.h"
+#include "engine/render/selectable_colour.h"
 #include "engine/render/shader.h"
 #include "engine/render/sorting.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
+#include "engine/touch/point_path.h"
+#include "engine/touch/select_by_finger.h"
 
 namespace kavel {
 namespace {
@@ -357,6 +362,42 @@ TEST_F(RenderOffscreenTest, BrokenShaderIsAnErrorNamingTheFileAndDrawsNothing) {
 
 namespace kavel {
 namespace {
+
+TEST(PathLines, ALineFollowsItsPathAndASpriteItsSelection) {
+  App app;
+  Object* o = Object::Create("Segment");
+  o->transform().SetPosition(glm::vec3(10, 0, 0));
+  auto* path = o->AddComponent<PointPath>();
+  path->points = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}};
+  auto* line = o->AddComponent<LineRenderer>();
+  o->AddComponent<PointPathLine>();
+  app.Frame(0.02);
+  ASSERT_EQ(line->positionCount(), 3);
+  EXPECT_EQ(line->GetPosition(1), glm::vec3(14, 0, 0));  // world points, the object's place applied
+  path->smoothing = 4;
+  path->useWorldSpace = true;
+  app.Frame(0.02);
+  ASSERT_EQ(line->positionCount(), 9);
+  EXPECT_EQ(line->GetPosition(8), glm::vec3(4, 2, 0));
+  line->useWorldSpace = false;  // a line in its object's space takes the same points there
+  path->points.back() = {4, 3, 0};
+  app.Frame(0.02);
+  EXPECT_EQ(line->GetPosition(8), glm::vec3(-6, 3, 0));
+
+  auto* sprite = o->AddComponent<SpriteRenderer>();
+  auto* selectable = o->AddComponent<Selectable>();
+  auto* tint = o->AddComponent<SelectableRendererColour>();
+  tint->selectedColour = {1, 0.9f, 0.2f, 1};
+  tint->defaultColour = {0.5f, 0.5f, 0.5f, 1};
+  tint->ApplyColour();
+  EXPECT_EQ(sprite->color, tint->defaultColour);
+  Finger f;
+  f.index = 3;
+  selectable->SelectBy(f);
+  EXPECT_EQ(sprite->color, tint->selectedColour);
+  selectable->Deselect();
+  EXPECT_EQ(sprite->color, tint->defaultColour);
+}
 
 TEST(TextureBlocks, ABlockIsReadAndWrittenWholeOrNotAtAll) {
   auto tex = Texture::Create(8, 6);
