@@ -392,6 +392,55 @@ TEST_F(AnimatorTest, BonesThatCannotBeFoundAreReported) {
   EXPECT_EQ(skeleton->FindBone("Rib"), first);
 }
 
+TEST_F(AnimatorTest, ARecordingScrubsSmoothlyBetweenItsFramesAtAnyRate) {
+  // Recorded live at 30 and at 120 frames a second, a scrub between two frames lands between them.
+  for (float dt : {1.f / 30, 1.f / 120}) {
+    Animator* a = Make();
+    a->controller.clips = {Clip("Rise", 2, false, {Curve("AnimProbe", "level", 0, {{0, 0}, {2, 2}})})};
+    a->controller.layers.resize(1);
+    a->controller.layers[0].states = {State("Rise", "Rise")};
+    a->object().SetActive(true);
+    a->StartRecording();
+    RunFor(1, dt);
+    a->StopRecording();
+    a->StartPlayback();
+    for (float t : {0.01f, 0.345f, 0.5f, 0.999f}) {
+      a->SetPlaybackTime(t);
+      EXPECT_NEAR(probe->level, t, 1e-4) << dt << " at " << t;
+    }
+    a->SetPlaybackFraction(0.5f);
+    EXPECT_NEAR(probe->level, 0.5f, 1e-4) << dt;
+    Object::DestroyImmediate(&a->object());
+  }
+}
+
+TEST_F(AnimatorTest, ARecordingMadeAheadCallsNobodyAndStartsAtItsBeginning) {
+  Animator* a = Make();
+  AnimationClip c = Clip("Grow", 2, false, {Curve("AnimProbe", "level", 0, {{0, 0}, {2, 4}})});
+  ClipEvent beat;
+  beat.time = 1, beat.operation = "Beat";
+  c.events = {beat};
+  a->controller.clips = {c};
+  a->controller.layers.resize(1);
+  a->controller.layers[0].states = {State("Grow", "Grow", {To("Done", {}, 1)}), State("Done", "")};
+  a->controller.layers[0].states[1].behaviours = {"EntryNote"};
+  a->object().SetActive(true);
+  entered.clear();
+  a->Record(3);
+  EXPECT_TRUE(a->IsPlayingBack());
+  EXPECT_NEAR(a->RecorderStopTime() - a->RecorderStartTime(), 3, 1e-3);
+  EXPECT_NEAR(probe->level, 0, 1e-4);  // shown at its start
+  EXPECT_TRUE(probe->heard.empty());   // the event at 1 s was passed over, not called
+  EXPECT_TRUE(entered.empty());        // nor was the state behaviour told
+  a->SetPlaybackFraction(0.25f);       // 0.75 s into the grow
+  EXPECT_NEAR(probe->level, 1.5f, 1e-3);
+  app.Frame(0.1);  // playing back, frames hold the scrub
+  EXPECT_NEAR(probe->level, 1.5f, 1e-3);
+  EXPECT_TRUE(a->IsInState("Grow"));
+  a->SetPlaybackFraction(1);
+  EXPECT_TRUE(a->IsInState("Done"));
+}
+
 TEST_F(AnimatorTest, BadNamesAreReported) {
   Animator* a = Make();
   a->controller.clips = {Clip("X", 1, false, {Curve("AnimProbe", "levl", 0, {{0, 0}})})};

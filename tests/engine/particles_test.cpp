@@ -6,6 +6,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/data/yaml.h"
+#include "engine/particles/canvas_particles.h"
 #include "engine/particles/force_field.h"
 #include "engine/particles/particle_collision.h"
 #include "engine/particles/particle_system.h"
@@ -49,6 +50,45 @@ class ParticleTest : public ::testing::Test {
   }
   std::unique_ptr<App> app;
 };
+
+TEST_F(ParticleTest, AHolderPlaysAWorldEffectOnTheCanvasAndLeavesItsParticlesWhereTheyWereBorn) {
+  for (bool absolute : {true, false}) {
+    SCOPED_TRACE(absolute);
+    Fresh();
+    Object* canvas = Object::Create("Canvas");
+    canvas->AddComponent<ui::Canvas>();
+    Object* holder = Object::Create("Holder", canvas);
+    holder->transform().SetLocalPosition(glm::vec3(300, 200, 0));
+    holder->SetActive(false);
+    auto* hold = holder->AddComponent<CanvasParticles>();
+    hold->scale = 90;
+    hold->absolutePositions = absolute;
+    ParticleSystem* ps = Make("Puff", holder);
+    ps->shape = ParticleShape::Point;
+    ps->startSpeed = 1;  // world units a second, as made for the world
+    ps->startSize = 0.2f;
+    holder->SetActive(true);
+    app->Frame(1.0 / 60);  // the canvas lays itself out at the screen
+    ps->Emit(1);
+    glm::vec3 born = ps->WorldPosition(ps->particles()[0]);
+    EXPECT_NEAR(glm::distance(born, holder->transform().position()), 0, 1e-3);  // the holder's place
+    Run(0.5, 60);
+    glm::vec3 later = ps->WorldPosition(ps->particles()[0]);
+    EXPECT_NEAR(glm::distance(later, born), 45, 1);  // half a second at 90 canvas units a unit
+    // In canvas units either way: 0.2 units across is 18.
+    float drawnSize = absolute ? ps->particles()[0].size : ps->particles()[0].size * 90;
+    EXPECT_NEAR(drawnSize, 18, 1e-3);
+    holder->transform().SetLocalPosition(glm::vec3(600, 200, 0));
+    glm::vec3 moved = ps->WorldPosition(ps->particles()[0]);
+    if (absolute) {
+      EXPECT_NEAR(glm::distance(moved, later), 0, 1e-3);  // left where it was
+    } else {
+      EXPECT_NEAR(moved.x - later.x, 300, 1e-2);  // carried along with the holder
+    }
+    hold->TakeUp();  // taking up again changes nothing
+    EXPECT_NEAR(float(ps->startSize.min), absolute ? 18.f : 0.2f, 1e-4);
+  }
+}
 
 TEST_F(ParticleTest, BurstsAndEmitMakeExactlyTheirCountUpToTheLimit) {
   ParticleSystem* ps = Make();

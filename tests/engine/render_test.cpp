@@ -13,7 +13,9 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/point_path_line.h"
 #include "engine/render/render_system.h"
+#include "engine/render/selectable_colour.h"
 #include "engine/render/shader.h"
 #include "engine/render/sorting.h"
 #include "engine/render/sprite_renderer.h"
@@ -21,6 +23,8 @@
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
+#include "engine/touch/point_path.h"
+#include "engine/touch/select_by_finger.h"
 
 namespace kavel {
 namespace {
@@ -386,6 +390,38 @@ TEST_F(RenderOffscreenTest, ShadersAskingForTheSpriteRectGetEachSpritesOwn) {
   EXPECT_NEAR(At(im, 80 + 40, 45 - 35).x, 0.9 * 255, 8);  // along the line, its own 0..1
 }
 
+TEST_F(RenderOffscreenTest, WrittenBlocksReachTheGpuAndUnreadablePixelsAreReadBack) {
+  auto tex = Texture::Create(16, 12);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) tex->SetPixel(x, y, {0, 0, 1, 1});
+  tex->Apply();
+  ASSERT_NE(tex->GlName(), 0u);
+  std::vector<glm::vec4> red(4 * 3, glm::vec4(1, 0, 0, 1));
+  ASSERT_TRUE(tex->SetPixels(5, 6, 4, 3, red));
+  tex->Apply();  // only the block goes up
+  auto gpu = tex->ReadFromGpu({0, 0, 16, 12});
+  ASSERT_TRUE(gpu);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 16; ++x) {
+      bool inside = x >= 5 && x < 9 && y >= 6 && y < 9;
+      EXPECT_EQ(At(*gpu, x, y), inside ? glm::ivec4(255, 0, 0, 255) : glm::ivec4(0, 0, 255, 255))
+          << x << "," << y;
+    }
+  // A texture that kept no pixels after its upload is read back from the GPU for a copy.
+  render::Image image;
+  image.width = 4, image.height = 4;
+  image.pixels.assign(64, 0);
+  for (int i = 0; i < 16; ++i)
+    image.pixels[size_t(i * 4)] = uint8_t(i * 10), image.pixels[size_t(i * 4 + 3)] = 255;
+  auto gone = Texture::FromImage(image, false);
+  gone->Upload();
+  ASSERT_TRUE(gone->pixels().empty());
+  auto copy = gone->CopyRegion({1, 2, 2, 2});
+  ASSERT_TRUE(copy);
+  EXPECT_NEAR(copy->GetPixel(0, 0).x, (2 * 4 + 1) * 10 / 255.f, 1e-3);
+  EXPECT_NEAR(copy->GetPixel(1, 1).x, (3 * 4 + 2) * 10 / 255.f, 1e-3);
+}
+
 TEST_F(RenderOffscreenTest, BrokenShaderIsAnErrorNamingTheFileAndDrawsNothing) {
   Object* camObj = Object::Create("Camera");
   camObj->transform().SetPosition(glm::vec3(0, 0, -10));
@@ -420,6 +456,83 @@ TEST_F(RenderOffscreenTest, BrokenShaderIsAnErrorNamingTheFileAndDrawsNothing) {
 
 namespace kavel {
 namespace {
+
+TEST(PathLines, ALineFollowsItsPathAndASpriteItsSelection) {
+  App app;
+  Object* o = Object::Create("Segment");
+  o->transform().SetPosition(glm::vec3(10, 0, 0));
+  auto* path = o->AddComponent<PointPath>();
+  path->points = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}};
+  auto* line = o->AddComponent<LineRenderer>();
+  o->AddComponent<PointPathLine>();
+  app.Frame(0.02);
+  ASSERT_EQ(line->positionCount(), 3);
+  EXPECT_EQ(line->GetPosition(1), glm::vec3(14, 0, 0));  // world points, the object's place applied
+  path->smoothing = 4;
+  path->useWorldSpace = true;
+  app.Frame(0.02);
+  ASSERT_EQ(line->positionCount(), 9);
+  EXPECT_EQ(line->GetPosition(8), glm::vec3(4, 2, 0));
+  line->useWorldSpace = false;  // a line in its object's space takes the same points there
+  path->points.back() = {4, 3, 0};
+  app.Frame(0.02);
+  EXPECT_EQ(line->GetPosition(8), glm::vec3(-6, 3, 0));
+
+  auto* sprite = o->AddComponent<SpriteRenderer>();
+  auto* selectable = o->AddComponent<Selectable>();
+  auto* tint = o->AddComponent<SelectableRendererColour>();
+  tint->selectedColour = {1, 0.9f, 0.2f, 1};
+  tint->defaultColour = {0.5f, 0.5f, 0.5f, 1};
+  tint->ApplyColour();
+  EXPECT_EQ(sprite->color, tint->defaultColour);
+  Finger f;
+  f.index = 3;
+  selectable->SelectBy(f);
+  EXPECT_EQ(sprite->color, tint->selectedColour);
+  selectable->Deselect();
+  EXPECT_EQ(sprite->color, tint->defaultColour);
+}
+
+TEST(TextureBlocks, ABlockIsReadAndWrittenWholeOrNotAtAll) {
+  auto tex = Texture::Create(8, 6);
+  const glm::vec4 red(1, 0, 0, 1), clear(0);
+  std::vector<glm::vec4> block(3 * 2, red);
+  ASSERT_TRUE(tex->SetPixels(2, 1, 3, 2, block));
+  std::vector<glm::vec4> back;
+  ASSERT_TRUE(tex->GetPixels(1, 0, 5, 4, back));
+  ASSERT_EQ(back.size(), 20u);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) {
+      bool inside = x + 1 >= 2 && x + 1 < 5 && y >= 1 && y < 3;  // rows run from the bottom
+      EXPECT_EQ(back[size_t(y * 5 + x)], inside ? red : clear) << x << "," << y;
+    }
+  struct Case {
+    const char* name;
+    int x, y, w, h;
+    size_t count;
+  } refused[] = {
+      {"off the right", 6, 0, 3, 1, 3},
+      {"off the top", 0, 5, 1, 2, 2},
+      {"left of it", -1, 0, 2, 1, 2},
+      {"the wrong count", 0, 0, 2, 2, 3},
+  };
+  for (const Case& c : refused) {
+    std::vector<glm::vec4> blue(c.count, glm::vec4(0, 0, 1, 1));
+    EXPECT_FALSE(tex->SetPixels(c.x, c.y, c.w, c.h, blue)) << c.name;
+    if (c.count == size_t(c.w * c.h)) {
+      EXPECT_FALSE(tex->GetPixels(c.x, c.y, c.w, c.h, back)) << c.name;
+    }
+  }
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_NE(tex->GetPixel(x, y), glm::vec4(0, 0, 1, 1)) << "written at " << x;
+  // A copy of a rectangle keeps its pixels, and is readable and point filtered.
+  auto copy = tex->CopyRegion({2, 1, 3, 2});
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->width(), 3);
+  EXPECT_TRUE(copy->readable());
+  EXPECT_EQ(copy->filter, render::FilterMode::Point);
+  EXPECT_EQ(copy->GetPixel(2, 1), red);
+}
 
 TEST(RenderLoopTest, HeadlessLoopRunsFramesWithoutGraphicsAndStopsOnQuit) {
   platform::WindowOptions o;

@@ -170,12 +170,9 @@ TEST_F(TouchTest, TheFirstEnabledInstanceRules) {
   Object* a = Object::Create("A");
   auto* first = a->AddComponent<TouchInput>();
   auto* second = Object::Create("B")->AddComponent<TouchInput>();
-  first->useMouse = false;
   second->tapThreshold = 1;
   EXPECT_EQ(TouchInput::Main(), first);
-  Press(0, {100, 100}, {100, 100}, 1);   // the mouse is off
   Press(2, {100, 100}, {100, 100}, 20);  // a touch, held 0.4 s: too long for the first's threshold
-  EXPECT_EQ(Count("down 0"), 0);
   EXPECT_EQ(Count("down 2"), 1);
   EXPECT_EQ(Count("tap 2"), 0);
   a->SetActive(false);

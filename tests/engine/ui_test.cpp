@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/platform/events.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/scene/app.h"
 #include "engine/text/font.h"
 #include "engine/ui/button.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/canvas_draw.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/image_eraser.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -47,6 +50,59 @@ class UiTest : public ::testing::Test {
   Canvas* canvas = nullptr;
   CanvasScaler* scaler = nullptr;
 };
+
+TEST_F(UiTest, AnEraserWipesAGaplessStrokeAtAnyFrameRate) {
+  // A dust sprite of 200 x 100 opaque pixels, drawn 400 x 200 canvas units (a screen pixel each).
+  auto dust = Texture::Create(200, 100);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) dust->SetPixel(x, y, {0.8f, 0.8f, 0.7f, 1});
+  auto sprite = render::Sprite::Create(dust);
+  SetSpriteResolver([&](std::string_view key) { return key == "dust" ? sprite : nullptr; });
+  std::vector<int> cleared;
+  for (int fps : {30, 120}) {
+    Image* image = AddImage("Dust", canvasObject, {600, 500}, {400, 200});
+    image->sprite = "dust";
+    auto* eraser = image->object().AddComponent<ImageEraser>();
+    eraser->brushRadius = 20.f / 1080;  // 20 screen pixels: 10 texels
+    int starts = 0;
+    eraser->onStart.AddListener(eraser, [&] { ++starts; });
+    app.Frame(1.0 / fps);
+    ASSERT_TRUE(image->overrideSprite);  // it draws its own copy; the sprite is untouched
+    // One quick stroke across the middle, left to right in a fifth of a second.
+    auto push = [](PointerPhase phase, glm::vec2 at) {
+      platform::Events().pointers.push_back({2, phase, at, false});
+    };
+    push(PointerPhase::Down, {404, 500});
+    app.Frame(1.0 / fps);
+    int n = fps / 5;
+    for (int i = 1; i <= n; ++i) {
+      push(PointerPhase::Move, {380 + 440.f * float(i) / float(n), 500});
+      app.Frame(1.0 / fps);
+    }
+    push(PointerPhase::Up, {820, 500});
+    app.Frame(1.0 / fps);
+    // A finger that went down away from it (carrying something else) passes over it and wipes nothing.
+    push(PointerPhase::Down, {100, 560});
+    app.Frame(1.0 / fps);
+    for (int i = 1; i <= n; ++i) {
+      push(PointerPhase::Move, {100 + 800.f * float(i) / float(n), 560});
+      app.Frame(1.0 / fps);
+    }
+    push(PointerPhase::Up, {900, 560});
+    app.Frame(1.0 / fps);
+    const Texture& copy = *image->overrideSprite->texture;
+    EXPECT_EQ(copy.GetPixel(100, 80).w, 1.f) << "under the passing finger";
+    for (int x = 0; x < 200; x += 10) EXPECT_LT(copy.GetPixel(x, 50).w, 0.01f) << fps << " at " << x;
+    EXPECT_EQ(copy.GetPixel(100, 80).w, 1.f) << "beyond the brush";
+    EXPECT_EQ(dust->GetPixel(100, 50).w, 1.f) << "the sprite's own pixels";
+    EXPECT_EQ(starts, 1);
+    cleared.push_back(int(eraser->ErasedFraction() * 20000 + 0.5f));
+    Object::DestroyImmediate(&image->object());
+  }
+  // The same stroke clears the same band, give or take its round ends.
+  EXPECT_NEAR(cleared[0], cleared[1], 200);
+  EXPECT_GT(cleared[0], 3000);  // a band some 16 texels high across 200
+}
 
 TEST_F(UiTest, AnchorsAndScalerFollowTheScreenShape) {
   Object* corner = Object::Create("Corner", canvasObject);

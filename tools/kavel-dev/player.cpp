@@ -33,6 +33,13 @@ bool AddWalk(const char* name, Walk walk, const char* scene) {
   return true;
 }
 
+bool FindWalk(const std::string& name, std::string* scene) {
+  auto it = Walks().find(name);
+  if (it == Walks().end()) return false;
+  if (scene) *scene = it->second.scene;
+  return true;
+}
+
 Player::Player(App& app, PlayerOptions options, platform::Window* window)
     : app_(app), options_(std::move(options)), window_(window) {
   app_.random().Seed(options_.seed);

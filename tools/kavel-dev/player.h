@@ -92,6 +92,8 @@ using Walk = std::function<void(Player&)>;
 /// `scene`: where the walk starts; empty is where the game starts (the first scene of the list). A scene
 /// that the story cannot reach by touch yet starts its own walk.
 bool AddWalk(const char* name, Walk walk, const char* scene = "");
+/// Whether a walk of that name exists, and the scene it starts on (empty: where the game starts).
+bool FindWalk(const std::string& name, std::string* scene);
 
 }  // namespace kavel::dev
 

@@ -395,7 +395,7 @@ AnimatorStateInfo Animator::Info(int layer) const {
 void Animator::EnterState(int layer, int state, float seconds, const AnimatorTransition* via) {
   LayerRun& run = *layers_[layer];
   int previous = run.state;
-  if (previous >= 0) {
+  if (previous >= 0 && !quiet_) {
     AnimatorStateInfo was = Info(layer);
     std::vector<std::shared_ptr<StateBehaviour>> bs = run.behaviours[previous];
     for (auto& b : bs) b->OnStateExit(*this, was);
@@ -413,7 +413,8 @@ void Animator::EnterState(int layer, int state, float seconds, const AnimatorTra
   run.fresh = seconds == 0;
   log::Info("{}: layer {} enters \"{}\"", Path(), layer, controller.layers[layer].states[state].name);
   // Copied: a behaviour may play another state, which would change this list's owner.
-  std::vector<std::shared_ptr<StateBehaviour>> bs = run.behaviours[state];
+  std::vector<std::shared_ptr<StateBehaviour>> bs;
+  if (!quiet_) bs = run.behaviours[state];  // a recording made ahead tells nobody
   AnimatorStateInfo now = Info(layer);
   for (auto& b : bs) {
     try {
@@ -467,6 +468,7 @@ void Animator::FireEvents(int layer, float from, float to) {
   const LayerRun& run = *layers_[layer];
   const AnimationClip* clip = ClipOf(l, run.state);
   if (!clip || clip->events.empty() || to < from) return;  // played backwards: no events
+  if (quiet_) return;                                      // a recording made ahead calls nothing
   const bool fresh = run.fresh;  // a state just entered also fires those at its start
   const float length = clip->Length();
   auto due = [&](float at, float a, float b) { return (fresh ? at >= a : at > a) && at <= b; };
@@ -548,13 +550,22 @@ void Animator::Step(float dt) {
 void Animator::Sample() {
   if (!built_) Build();
   if (playingBack_ && !recording_frames_.empty()) {
-    // The last recorded frame at or before the playback time.
+    // The recorded frames on either side of the playback time. Within one state the time between them
+    // is blended, so a scrub is as smooth as the finger at any recording rate; across a change of state
+    // the earlier frame holds.
     auto it = std::upper_bound(recording_frames_.begin(), recording_frames_.end(), playbackTime,
                                [](float t, const Snapshot& s) { return t < s.time; });
     const Snapshot& snap = it == recording_frames_.begin() ? *it : *(it - 1);
+    const Snapshot* next = it == recording_frames_.begin() || it == recording_frames_.end() ? nullptr : &*it;
+    float k = next && next->time > snap.time ? (playbackTime - snap.time) / (next->time - snap.time) : 0.f;
+    k = std::clamp(k, 0.f, 1.f);
     for (size_t li = 0; li < layers_.size() && li < snap.layers.size(); ++li) {
       layers_[li]->state = snap.layers[li].first;
-      layers_[li]->time = snap.layers[li].second;
+      float t = snap.layers[li].second;
+      if (next && li < next->layers.size() && next->layers[li].first == snap.layers[li].first &&
+          next->layers[li].second >= t)
+        t += (next->layers[li].second - t) * k;
+      layers_[li]->time = t;
       layers_[li]->fromState = -1;
     }
   }
@@ -701,6 +712,31 @@ void Animator::StartPlayback() {
   playingBack_ = true;
 }
 void Animator::StopPlayback() { playingBack_ = false; }
+
+void Animator::Record(float seconds) {
+  if (!built_) Build();
+  playingBack_ = false;
+  StartRecording();
+  quiet_ = true;
+  constexpr float kStep = 1.f / 60.f;
+  for (float t = 0; t < seconds - 1e-6f; t += kStep) Step(std::min(kStep, seconds - t));
+  quiet_ = false;
+  recording_ = false;
+  playbackTime = RecorderStartTime();
+  StartPlayback();
+  Sample();
+}
+
+void Animator::SetPlaybackTime(float seconds) {
+  playbackTime = seconds;
+  if (playingBack_) Sample();
+}
+
+void Animator::SetPlaybackFraction(float fraction) {
+  float start = RecorderStartTime(), stop = RecorderStopTime();
+  if (stop < start) return;  // nothing recorded
+  SetPlaybackTime(start + (stop - start) * std::clamp(fraction, 0.f, 1.f));
+}
 float Animator::RecorderStartTime() const { return recording_frames_.empty() ? -1 : 0; }
 float Animator::RecorderStopTime() const {
   return recording_frames_.empty() ? -1 : recording_frames_.back().time;
@@ -757,8 +793,13 @@ KAVEL_COMPONENT(Animator) {
   OPERATION(ResetTrigger);
   OPERATION_AS(Play, void(std::string, int, float));
   OPERATION(JumpToNormalizedTime);
+  OPERATION(StartRecording);
+  OPERATION(StopRecording);
+  OPERATION(Record);
   OPERATION(StartPlayback);
   OPERATION(StopPlayback);
+  OPERATION(SetPlaybackTime);
+  OPERATION(SetPlaybackFraction);
 }
 
 }  // namespace kavel

@@ -164,6 +164,14 @@ class Animator : public Component {
   /// instead of advancing; the pose follows playbackTime.
   void StartPlayback();
   void StopPlayback();
+  /// Makes a recording of `seconds` of the animator playing on from where it stands, at once (sixty
+  /// steps a second, telling no clip event and no state behaviour), then plays it back from its start:
+  /// a timeline made ahead, for a finger to scrub.
+  void Record(float seconds);
+  /// Moves the playback to a time (seconds from the recorder's start) and shows it at once.
+  void SetPlaybackTime(float seconds);
+  /// The same as a fraction of the recording, 0..1.
+  void SetPlaybackFraction(float fraction);
   float playbackTime = 0;  ///< seconds
   float RecorderStartTime() const;
   float RecorderStopTime() const;
@@ -210,6 +218,7 @@ class Animator : public Component {
   std::vector<std::shared_ptr<ClipBindings>> bindings_;  ///< per clip, made on first use
   bool built_ = false;
   bool recording_ = false, playingBack_ = false;
+  bool quiet_ = false;  ///< making a recording ahead: no events, no behaviours
   float recordClock_ = 0;
   std::vector<Snapshot> recording_frames_;
 };

@@ -27,6 +27,13 @@ struct Sprite {
   /// The local rectangle the sprite covers, in world units: min corner and max corner.
   glm::vec2 localMin() const { return -pivot * size(); }
   glm::vec2 localMax() const { return (1.f - pivot) * size(); }
+  /// The uvs of its bottom-left and top-right corners in its texture (x, y, x, y): what shaders that
+  /// follow the picture (the fill, the reveal) take as their rectangle.
+  glm::vec4 UvRect() const {
+    glm::vec2 tex(1);
+    if (texture) tex = glm::max(glm::vec2(texture->width(), texture->height()), glm::vec2(1));
+    return {rect.x / tex.x, rect.y / tex.y, (rect.x + rect.z) / tex.x, (rect.y + rect.w) / tex.y};
+  }
 };
 
 }  // namespace kavel::render

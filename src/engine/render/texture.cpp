@@ -112,12 +112,104 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, const glm::vec4& color) {
   if (image_.pixels.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  wholeDirty_ = true;
+  Write(x, y, color);
+}
+
+void Texture::Write(int x, int y, const glm::vec4& color) {
   uint8_t* p = image_.pixels.data() + (size_t(y) * width_ + x) * channels_;
   if (channels_ == 1) {
     p[0] = ToByte(color.w);
     return;
   }
   for (int c = 0; c < 4; ++c) p[c] = ToByte(color[c]);
+}
+
+void Texture::Apply() {
+  dirty_ = true;
+  if (!hasDirtyBlock_) wholeDirty_ = true;
+}
+
+bool Texture::GetPixels(int x, int y, int w, int h, std::vector<glm::vec4>& out) const {
+  out.clear();
+  if (image_.pixels.empty() || x < 0 || y < 0 || w < 0 || h < 0 || x + w > width_ || y + h > height_)
+    return false;
+  out.reserve(size_t(w) * size_t(h));
+  for (int row = y; row < y + h; ++row)
+    for (int col = x; col < x + w; ++col) out.push_back(GetPixel(col, row));
+  return true;
+}
+
+bool Texture::SetPixels(int x, int y, int w, int h, std::span<const glm::vec4> colors) {
+  if (image_.pixels.empty() || x < 0 || y < 0 || w < 0 || h < 0 || x + w > width_ || y + h > height_ ||
+      colors.size() != size_t(w) * size_t(h))
+    return false;
+  size_t k = 0;
+  for (int row = y; row < y + h; ++row)
+    for (int col = x; col < x + w; ++col) Write(col, row, colors[k++]);
+  if (w > 0 && h > 0) {
+    glm::ivec4 b(x, y, x + w, y + h);
+    dirtyBlock_ = hasDirtyBlock_ ? glm::ivec4(std::min(dirtyBlock_.x, b.x), std::min(dirtyBlock_.y, b.y),
+                                              std::max(dirtyBlock_.z, b.z), std::max(dirtyBlock_.w, b.w))
+                                 : b;
+    hasDirtyBlock_ = true;
+  }
+  return true;
+}
+
+std::shared_ptr<Texture> Texture::CopyRegion(glm::ivec4 rect) {
+  int x0 = std::clamp(rect.x, 0, width_), y0 = std::clamp(rect.y, 0, height_);
+  int x1 = std::clamp(rect.x + rect.z, x0, width_), y1 = std::clamp(rect.y + rect.w, y0, height_);
+  auto copy = Create(x1 - x0, y1 - y0, 4);
+  copy->filter = FilterMode::Point;
+  copy->wrap = WrapMode::Clamp;
+  if (!image_.pixels.empty()) {
+    for (int row = y0; row < y1; ++row)
+      for (int col = x0; col < x1; ++col) copy->SetPixel(col - x0, row - y0, GetPixel(col, row));
+    copy->Apply();
+    return copy;
+  }
+  // The pixels went to the GPU alone: read them back.
+  std::optional<Image> back = ReadFromGpu(glm::ivec4(x0, y0, x1 - x0, y1 - y0));
+  if (!back) {
+    log::Error("{}: its pixels cannot be read (they are on the GPU only, and it cannot be read)", this->name);
+    return nullptr;
+  }
+  if (back->pixels.size() == copy->image_.pixels.size()) copy->image_.pixels = std::move(back->pixels);
+  copy->Apply();
+  return copy;
+}
+
+std::optional<Image> Texture::ReadFromGpu(glm::ivec4 rect) {
+  int x0 = std::clamp(rect.x, 0, width_), y0 = std::clamp(rect.y, 0, height_);
+  int x1 = std::clamp(rect.x + rect.z, x0, width_), y1 = std::clamp(rect.y + rect.w, y0, height_);
+  unsigned glName = GlName();
+  if (glName == 0) return std::nullopt;
+  Image out;
+  out.width = x1 - x0;
+  out.height = y1 - y0;
+  out.channels = 4;
+  out.pixels.assign(size_t(out.width) * size_t(out.height) * 4, 0);
+  GLint before = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &before);
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glName, 0);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok && !out.pixels.empty()) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x0, y0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    if (channels_ == 1)  // one channel reads as red: white with that alpha, as GetPixel gives it
+      for (size_t i = 0; i + 3 < out.pixels.size(); i += 4) {
+        out.pixels[i + 3] = out.pixels[i];
+        out.pixels[i] = out.pixels[i + 1] = out.pixels[i + 2] = 255;
+      }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(before));
+  glDeleteFramebuffers(1, &fbo);
+  if (!ok) return std::nullopt;
+  return out;
 }
 
 void Texture::Upload() {
@@ -131,7 +223,23 @@ void Texture::Upload() {
   bool fresh = gl_ == 0;
   if (fresh) glGenTextures(1, &gl_);
   glBindTexture(GL_TEXTURE_2D, gl_);
-  if (dirty_ && !image_.pixels.empty()) {
+  if (dirty_ && !image_.pixels.empty() && !fresh && !wholeDirty_ && hasDirtyBlock_) {
+    // Only blocks were written: send their bounding rectangle, not the whole picture.
+    const glm::ivec4& b = dirtyBlock_;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, width_);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, b.x);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, b.y);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, b.x, b.y, b.z - b.x, b.w - b.y, channels_ == 1 ? GL_RED : GL_RGBA,
+                    GL_UNSIGNED_BYTE, image_.pixels.data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    dirty_ = false;
+    hasDirtyBlock_ = false;
+  } else if (dirty_ && !image_.pixels.empty()) {
+    wholeDirty_ = false;
+    hasDirtyBlock_ = false;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (channels_ == 1) {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width_, height_, 0, GL_RED, GL_UNSIGNED_BYTE,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,28 @@ class Texture {
   glm::vec4 GetPixel(int x, int y) const;
   void SetPixel(int x, int y, const glm::vec4& color);
   /// The pixels of a readable texture (empty otherwise); call Apply after writing them.
-  std::vector<uint8_t>& pixels() { return image_.pixels; }
-  /// Sends changed pixels to the GPU at the next upload.
-  void Apply() { dirty_ = true; }
+  std::vector<uint8_t>& pixels() {
+    wholeDirty_ = true;  // written through here, anything may have changed
+    return image_.pixels;
+  }
+  /// Sends changed pixels to the GPU at the next upload: only the blocks written by SetPixels since the
+  /// last upload when that is all that changed, else the whole picture.
+  void Apply();
+
+  /// A block of `w` x `h` pixels with its bottom-left corner at x, y: colours 0..1, row by row from the
+  /// bottom. False, with `out` emptied, when the block does not lie wholly inside a readable texture (a
+  /// caller cuts its block to the texture first).
+  bool GetPixels(int x, int y, int w, int h, std::vector<glm::vec4>& out) const;
+  /// Writes such a block (w * h colours). False, writing nothing, when the block does not lie wholly
+  /// inside a readable texture or the count is wrong. Apply sends it to the GPU.
+  bool SetPixels(int x, int y, int w, int h, std::span<const glm::vec4> colors);
+  /// A readable four-channel copy of a rectangle of this texture (x, y from the bottom left, width,
+  /// height; cut to the texture), point filtered and clamped. Read back from the GPU when the pixels left
+  /// memory after their upload. Null when they cannot be read.
+  std::shared_ptr<Texture> CopyRegion(glm::ivec4 rect);
+  /// What the GPU copy holds in a rectangle (cut to the texture), as four-channel pixels, uploading
+  /// first. Empty without a graphics context or when it cannot be read.
+  std::optional<Image> ReadFromGpu(glm::ivec4 rect);
 
   /// Makes or refreshes the GPU copy now. Main thread; does nothing without a graphics context.
   void Upload();
@@ -66,10 +86,14 @@ class Texture {
 
  private:
   Texture() = default;
+  void Write(int x, int y, const glm::vec4& color);
   Image image_;
   int width_ = 0, height_ = 0, channels_ = 4;
   bool readable_ = false;
   bool dirty_ = true;
+  bool wholeDirty_ = true;    ///< something other than SetPixels changed the pixels
+  glm::ivec4 dirtyBlock_{0};  ///< the blocks SetPixels wrote since the last upload: x0, y0, x1, y1
+  bool hasDirtyBlock_ = false;
   unsigned gl_ = 0;
   uint64_t generation_ = 0;
   FilterMode uploadedFilter_ = FilterMode::Bilinear;

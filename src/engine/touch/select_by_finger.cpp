@@ -41,8 +41,14 @@ void SelectByFinger::Tap(const Finger& f) {
   if (selectOn == SelectMoment::Tap) TrySelect(f);
 }
 
+bool SelectByFinger::WithItsInstance() const {
+  TouchInput* own = GetComponent<TouchInput>();
+  return !own || own == TouchInput::Main();
+}
+
 void SelectByFinger::TrySelect(const Finger& f) {
   if (ignoreStartedOverGui && f.startedOverGui) return;
+  if (!WithItsInstance()) return;
   Selectable* found = screen::Find<Selectable>(f.screenPosition);
   if (found && !found->IsActiveAndEnabled()) found = nullptr;
   if (!found) {
@@ -88,10 +94,14 @@ KAVEL_COMPONENT(SelectByFinger) {
 
 // ---- Selectable ----
 
-void Selectable::OnEnable() { TouchInput::OnFingerUp().AddListener(this, &Selectable::Up); }
+void Selectable::OnEnable() {
+  TouchInput::OnFingerUp().AddListener(this, &Selectable::Up);
+  TouchInput::OnFingerUpdate().AddListener(this, &Selectable::FingerUpdate);
+}
 
 void Selectable::OnDisable() {
   TouchInput::OnFingerUp().RemoveListeners(this);
+  TouchInput::OnFingerUpdate().RemoveListeners(this);
   Deselect();
 }
 
@@ -114,8 +124,14 @@ void Selectable::Deselect() {
   onDeselected();
 }
 
+void Selectable::FingerUpdate(const Finger& f) {
+  if (selected_ && f.index == finger_) onFingerUpdate(f);
+}
+
 void Selectable::Up(const Finger& f) {
   if (!selected_ || f.index != finger_) return;
+  onFingerUpdate(f);
+  if (!selected_ || f.index != finger_) return;  // the update may have deselected it
   onSelectedUp(f);
   if (deselectOnUp) Deselect();
 }
@@ -132,6 +148,7 @@ KAVEL_COMPONENT(Selectable) {
   FIELD(deselectOnUp);
   FIELD(onSelected);
   FIELD(onSelectedUp);
+  FIELD(onFingerUpdate);
   FIELD(onDeselected);
   OPERATION(Deselect);
 }

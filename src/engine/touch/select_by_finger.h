@@ -8,7 +8,9 @@
 //   Selectable: {onSelected: ["/Game:NameAnimal Pick"], deselectOnUp: true}
 //
 // Several SelectByFinger components may exist; each listens while it is enabled, so keep one enabled at
-// a time. Without one nothing is selected by fingers, though code may still call Select.
+// a time. One on the object of a TouchInput goes with that instance: it selects only while its instance
+// is the main one, so a puzzle that enables its own touch instance brings its own selection settings.
+// Without one nothing is selected by fingers, though code may still call Select.
 #include <cstdint>
 #include <vector>
 
@@ -50,6 +52,8 @@ class SelectByFinger : public Component {
   void Down(const Finger& f);
   void Tap(const Finger& f);
   void TrySelect(const Finger& f);
+  /// False while a TouchInput on this object is not the main instance.
+  bool WithItsInstance() const;
 };
 
 class Selectable : public Component {
@@ -58,6 +62,9 @@ class Selectable : public Component {
   bool deselectOnUp = false;
   EventList<const Finger&> onSelected;    ///< selected by a finger
   EventList<const Finger&> onSelectedUp;  ///< the selecting finger lifted (before any deselection)
+  /// Every frame for the selecting finger while it is down, and once more as it lifts (`up` set, right
+  /// before onSelectedUp): a trace follows its finger through this.
+  EventList<const Finger&> onFingerUpdate;
   EventList<> onDeselected;
 
   bool IsSelected() const { return selected_; }
@@ -83,6 +90,7 @@ class Selectable : public Component {
 
  private:
   void Up(const Finger& f);
+  void FingerUpdate(const Finger& f);
   bool selected_ = false;
   int finger_ = 0;
   double selectedAt_ = 0;

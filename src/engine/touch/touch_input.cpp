@@ -94,7 +94,8 @@ void TouchSystem::Handle(const platform::PointerEvent& e) {
         Lift(index, false);
       }
       st.mouseSwallowed = false;
-      if (mouse ? !s_.useMouse : !s_.useTouch) return;
+      if (mouse ? !(s_.useMouse || s_.useTouch) : !s_.useTouch) return;
+      const bool rests = mouse && e.ctrl && s_.useSimulatedTouch;
       if (mouse) {
         for (const Finger& f : st.fingers) {
           if (!f.resting || glm::length(f.screenPosition - e.position) > s_.restingPickDistance * h) continue;
@@ -104,14 +105,14 @@ void TouchSystem::Handle(const platform::PointerEvent& e) {
         }
       }
       Finger f;
-      f.index = mouse ? (e.ctrl ? st.nextResting-- : 0) : e.id;
+      f.index = mouse ? (rests ? st.nextResting-- : 0) : e.id;
       if (Find(st, f.index)) Lift(f.index, false);
       f.screenPosition = f.startScreenPosition = f.lastScreenPosition = e.position;
       f.startTime = now_;
       f.down = true;
       f.isMouse = mouse;
       f.startedOverGui = static_cast<bool>(screen::CanvasHit(e.position));
-      if (mouse && e.ctrl) st.willRest.push_back(f.index);
+      if (rests) st.willRest.push_back(f.index);
       st.fingers.push_back(f);
       st.driven[e.id] = f.index;
       st.down(f);
@@ -223,8 +224,10 @@ TouchSettings TouchInput::CurrentSettings() {
     s.multiTapInterval = m->multiTapInterval;
     s.multiTapDistance = m->multiTapDistance;
     s.restingPickDistance = m->restingPickDistance;
-    s.useTouch = m->useTouch;
+    s.useHover = m->useHover;
     s.useMouse = m->useMouse;
+    s.useTouch = m->useTouch;
+    s.useSimulatedTouch = m->useSimulatedTouch;
   }
   return s;
 }
@@ -244,8 +247,10 @@ KAVEL_COMPONENT(TouchInput) {
   FIELD(multiTapInterval);
   FIELD(multiTapDistance);
   FIELD(restingPickDistance);
-  FIELD(useTouch);
+  FIELD(useHover);
   FIELD(useMouse);
+  FIELD(useTouch);
+  FIELD(useSimulatedTouch);
 }
 
 // ---- FingerEvents ----

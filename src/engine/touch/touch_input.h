@@ -9,7 +9,14 @@
 // cancelled touch lifts fingers without a tap.
 //
 // TouchInput components hold the settings. Several may exist: they are used one at a time, the one
-// enabled first being the main instance while it stays enabled. Without one, the defaults hold.
+// enabled first being the main instance while it stays enabled. Without one, the defaults hold. A puzzle
+// that wants settings of its own disables the others and enables its own, then gives them back.
+//
+// The input-source switches say which pointers make fingers. On a desktop the mouse is the touch screen:
+// it makes fingers while either `useMouse` or `useTouch` is on, so a puzzle that takes touch only still
+// plays with a mouse. `useSimulatedTouch` lets Ctrl-clicks leave resting fingers (one mouse holding
+// several fingers down); switched off, a Ctrl-click is an ordinary click. The platform reports no hovering
+// pointer, so `useHover` is kept for those who save and restore the switches but makes no finger.
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -26,8 +33,10 @@ struct TouchSettings {
   float multiTapInterval = 0.3f;      ///< seconds from one tap to the next finger down for a double tap
   float multiTapDistance = 0.06f;     ///< how near the next tap must be to count on
   float restingPickDistance = 0.04f;  ///< a click this near a resting finger lifts it
-  bool useTouch = true;
+  bool useHover = false;
   bool useMouse = true;
+  bool useTouch = true;
+  bool useSimulatedTouch = true;
 };
 
 class TouchInput : public Component {
@@ -37,8 +46,10 @@ class TouchInput : public Component {
   float multiTapInterval = TouchSettings{}.multiTapInterval;
   float multiTapDistance = TouchSettings{}.multiTapDistance;
   float restingPickDistance = TouchSettings{}.restingPickDistance;
-  bool useTouch = TouchSettings{}.useTouch;
+  bool useHover = TouchSettings{}.useHover;
   bool useMouse = TouchSettings{}.useMouse;
+  bool useTouch = TouchSettings{}.useTouch;
+  bool useSimulatedTouch = TouchSettings{}.useSimulatedTouch;
 
   /// The instance in use: the earliest enabled that is still enabled, or null.
   static TouchInput* Main();

@@ -155,15 +155,21 @@ void BuildImageMesh(MeshData& m, const Rect& r, const SpriteInfo& s, const Image
 Image::Built Image::Snapshot() {
   auto* rt = object().GetComponent<RectTransform>();
   Rect r = rt ? rt->rect() : Rect{};
-  return {r,          sprite,     color,         type,       fillMethod,
-          fillOrigin, fillAmount, fillClockwise, fillCenter, pixelsPerUnitMultiplier};
+  return {
+      r,          sprite,        overrideSprite.get(), overrideSprite ? overrideSprite->rect : glm::vec4(0),
+      color,      type,          fillMethod,           fillOrigin,
+      fillAmount, fillClockwise, fillCenter,           pixelsPerUnitMultiplier};
 }
 
 CanvasMesh Image::Mesh() {
   Built now = Snapshot();
   if (built_ && *built_ == now) return {&mesh_.vertices, &mesh_.indices};
   SpriteInfo info;
-  if (auto found = FindSprite(sprite)) info = SpriteInfoOf(*found);
+  if (overrideSprite) {
+    info = SpriteInfoOf(*overrideSprite);
+  } else if (auto found = FindSprite(sprite)) {
+    info = SpriteInfoOf(*found);
+  }
   BuildImageMesh(mesh_, now.rect, info, *this);
   built_ = now;
   ++version_;

@@ -40,6 +40,9 @@ KAVEL_ENUM(FillMethod, Horizontal, Vertical, Radial360);
 class Image : public Component, public Graphic {
  public:
   std::string sprite;  ///< content key; empty: a plain rectangle of the colour
+  /// A sprite made at run time (a texture that code writes, such as a mask wiped away), drawn in place of
+  /// `sprite` when set. Code only; stage data names sprites by key.
+  std::shared_ptr<render::Sprite> overrideSprite;
   Color color{1};
   bool raycastTarget = true;
   ImageType type = ImageType::Simple;
@@ -63,13 +66,18 @@ class Image : public Component, public Graphic {
   std::shared_ptr<Material> DrawMaterial() const override { return material; }
   bool IsRaycastTarget() const override { return raycastTarget; }
   CanvasMesh Mesh() override;
-  CanvasTexture Texture() override { return {sprite, nullptr}; }
+  CanvasTexture Texture() override {
+    return {overrideSprite ? std::string() : sprite, nullptr,
+            overrideSprite ? overrideSprite->texture : nullptr};
+  }
   unsigned MeshVersion() const override { return version_; }
 
  private:
   struct Built {
     Rect rect;
     std::string sprite;
+    const render::Sprite* overrideSprite;
+    glm::vec4 overrideRect;
     Color color;
     ImageType type;
     FillMethod method;

@@ -1,0 +1,149 @@
+// kavel-dev monkey: plays a scene with random touches for a while and reports what it left behind.
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "engine/data/assets.h"
+#include "engine/data/data_folder.h"
+#include "engine/data/scenes.h"
+#include "engine/platform/events.h"
+#include "engine/platform/window.h"
+#include "engine/scene/app.h"
+#include "engine/scene/log.h"
+#include "engine/tween/tween.h"
+#include "kavel-dev/command.h"
+#include "kavel-dev/monkey_plan.h"
+#include "kavel-dev/player.h"
+
+namespace kavel::dev {
+namespace {
+
+/// A short fingerprint of the scene: every active object's path and where it stands, to a hundredth of
+/// a unit. Two runs of one seed print the same.
+uint64_t Digest(App& app) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  app.ForEachObject(
+      [&](Object& o) {
+        for (char ch : o.Name()) mix(uint64_t(uint8_t(ch)));
+        glm::vec3 p = o.transform().localPosition();
+        for (int i = 0; i < 3; ++i) mix(uint64_t(int64_t(std::llround(double(p[i]) * 100))));
+      },
+      false);
+  return h;
+}
+
+}  // namespace
+}  // namespace kavel::dev
+
+KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, and reports what it left") {
+  static std::string name, size = "1280x720";
+  static double seconds = 60;
+  static int fps = 60;
+  static uint64_t seed = 1;
+  cmd.add_option("name", name, "a walk (its scene) or a scene of the list")->required();
+  cmd.add_option("--seconds", seconds, "game seconds to play");
+  cmd.add_option("--seed", seed, "the seed of the touches and of the game");
+  cmd.add_option("--fps", fps, "frames a second");
+  cmd.add_option("--size", size, "the screen size at the start, WxH");
+  return [] {
+    using namespace kavel;
+    glm::ivec2 screen{1280, 720};
+    if (std::sscanf(size.c_str(), "%dx%d", &screen.x, &screen.y) != 2 || fps <= 0 || seconds < 0) {
+      fmt::print(stderr, "monkey: --size takes WxH, --fps a positive number, --seconds 0 or more\n");
+      return 2;
+    }
+    std::string scene;
+    std::vector<std::string> scenes = SceneList();
+    if (dev::FindWalk(name, &scene)) {
+      if (scene.empty() && !scenes.empty()) scene = scenes.front();
+    } else if (std::find(scenes.begin(), scenes.end(), name) != scenes.end()) {
+      scene = name;
+    } else {
+      fmt::print(stderr, "monkey: no walk or scene named \"{}\"; the scenes are:\n", name);
+      for (const std::string& s : scenes) fmt::print(stderr, "  {}\n", s);
+      return 2;
+    }
+    // A fresh data folder, as a walk has: what the monkey saves goes with it.
+    std::string pattern = (std::filesystem::temp_directory_path() / "kavel-monkey-XXXXXX").string();
+    std::string fresh = mkdtemp(pattern.data()) ? pattern : "";
+    data::DataFolder::SetRoot(fresh);
+    struct RemoveAfter {
+      std::string path;
+      ~RemoveAfter() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+      }
+    } removeAfter{fresh};
+    platform::WindowOptions video;
+    video.size = screen;
+    video.video = platform::Video::Headless;
+    video.vsync = false;
+    std::string error;
+    auto window = platform::Window::Open(video, error);
+    if (!window) {
+      fmt::print(stderr, "monkey {}: {}\n", name, error);
+      return 1;
+    }
+    App app;
+    app.random().Seed(seed);
+    platform::SetScreenSize(screen);
+    int errors = 0, warnings = 0;
+    std::string firstError;
+    log::SinkToken sink = log::AddSink(
+        [&](log::Level level, std::string_view text) {
+          if (level == log::Level::Error) {
+            if (errors++ == 0) firstError = std::string(text);
+          } else if (level == log::Level::Warning) {
+            ++warnings;
+          }
+        },
+        false);
+    if (!LoadScene(scene, SceneMode::Replace)) {
+      fmt::print(stderr, "monkey {}: the scene {} could not be opened\n", name, scene);
+      return 1;
+    }
+    dev::monkey::Counts counts;
+    const int frames = int(seconds * fps + 0.5);
+    std::vector<dev::monkey::Frame> plan = dev::monkey::Plan(seed, frames, fps, screen, &counts);
+    int frame = 0;
+    try {
+      for (; frame < frames; ++frame) {
+        const dev::monkey::Frame& f = plan[size_t(frame)];
+        platform::EventQueue& q = platform::Events();
+        if (f.resize != glm::ivec2(0)) {
+          platform::SetScreenSize(f.resize);
+          q.app.push_back({platform::AppEventKind::Resized, f.resize});
+        }
+        q.pointers.insert(q.pointers.end(), f.pointers.begin(), f.pointers.end());
+        q.app.insert(q.app.end(), f.app.begin(), f.app.end());
+        Assets::Get().WaitAll();
+        app.Frame(1.0 / fps);
+        if (app.QuitRequested()) break;
+      }
+    } catch (const std::exception& e) {
+      fmt::print(stderr, "monkey {} crashed at frame {} ({:.2f} s): {}\n", name, frame, double(frame) / fps,
+                 e.what());
+      return 3;
+    }
+    fmt::print(
+        "monkey {} (scene {}, seed {}): {:.1f} s of game time, {} touches ({} taps, {} drags, {} holds, {} "
+        "two-finger, {} swipes, {} resting), {} turns, {} pauses\n",
+        name, scene, seed, double(frame) / fps, counts.Touches(), counts.taps, counts.drags, counts.holds,
+        counts.twoFinger, counts.swipes, counts.resting, counts.turns, counts.pauses);
+    fmt::print("errors {}, warnings {}, live objects {}, running tweens {}, routines {}, digest {:016x}\n",
+               errors, warnings, app.ObjectCount(), tween::ActiveCount(), app.RoutineCount(),
+               dev::Digest(app));
+    if (errors > 0) {
+      fmt::print(stderr, "monkey {}: {} logged error(s), the first: {}\n", name, errors, firstError);
+      return 1;
+    }
+    return 0;
+  };
+}

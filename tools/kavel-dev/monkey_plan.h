@@ -1,0 +1,135 @@
+#pragma once
+// What the monkey does, frame by frame: random taps, drags, holds, two-finger twists and pinches, swipes,
+// resting fingers left by Ctrl-clicks, turns of the device and trips to the background, drawn from its
+// own seeded source (not the game's), so that one seed gives the same touches whatever the game does.
+#include <glm/glm.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/platform/events.h"
+
+namespace kavel::dev::monkey {
+
+/// One frame of the plan: the events pushed before the frame runs.
+struct Frame {
+  std::vector<platform::PointerEvent> pointers;
+  std::vector<platform::AppEvent> app;
+  glm::ivec2 resize{0};  ///< a new screen size, or 0 0
+};
+
+/// How many of each action the plan holds, for the report.
+struct Counts {
+  int taps = 0, drags = 0, holds = 0, twoFinger = 0, swipes = 0, resting = 0, turns = 0, pauses = 0;
+  int Touches() const { return taps + drags + holds + twoFinger + swipes + resting; }
+};
+
+/// The screen shapes a turn picks from: landscape from 4:3 to 21:9.
+inline const std::vector<glm::ivec2>& Shapes() {
+  static const std::vector<glm::ivec2> shapes = {{960, 720}, {1280, 720}, {1560, 720}, {1680, 720}};
+  return shapes;
+}
+
+/// The plan for `frames` frames at `fps` on a screen of `size` pixels.
+inline std::vector<Frame> Plan(uint64_t seed, int frames, int fps, glm::ivec2 size,
+                               Counts* counts = nullptr) {
+  std::mt19937_64 rng(seed);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto seconds = [&](double lo, double hi) { return std::max(1, int(uniform(lo, hi) * fps + 0.5)); };
+  std::vector<Frame> plan(size_t(std::max(frames, 0)));
+  Counts c;
+  glm::ivec2 screen = size;
+  auto point = [&] {
+    // Within the screen, a little in from its edges, where people touch.
+    return glm::vec2(uniform(0.03, 0.97) * screen.x, uniform(0.03, 0.97) * screen.y);
+  };
+  // Every touch lands on the screen it is made on.
+  auto push = [&](int at, int id, platform::PointerPhase phase, glm::vec2 p, bool ctrl = false) {
+    p = glm::clamp(p, glm::vec2(0), glm::vec2(screen));
+    if (at < int(plan.size())) plan[size_t(at)].pointers.push_back({id, phase, p, ctrl});
+  };
+  // A finger pressed at `from`, moved evenly to `to` over `length` frames, let go there.
+  auto stroke = [&](int at, int id, glm::vec2 from, glm::vec2 to, int length) {
+    push(at, id, platform::PointerPhase::Down, from);
+    for (int i = 1; i <= length; ++i)
+      push(at + i, id, platform::PointerPhase::Move, from + (to - from) * (float(i) / float(length)));
+    push(at + length + 1, id, platform::PointerPhase::Up, to);
+    return at + length + 2;
+  };
+  int at = 0;
+  std::vector<glm::vec2> resting;
+  while (at < int(plan.size())) {
+    double roll = uniform(0, 1);
+    // The mouse (0) or a touch (1): both make fingers.
+    int id = uniform(0, 1) < 0.5 ? 0 : 1;
+    if (roll < 0.32) {
+      glm::vec2 p = point();
+      at = stroke(at, id, p, p + glm::vec2(uniform(-3, 3), uniform(-3, 3)), seconds(0.02, 0.12));
+      ++c.taps;
+    } else if (roll < 0.50) {
+      at = stroke(at, id, point(), point(), seconds(0.2, 1.2));
+      ++c.drags;
+    } else if (roll < 0.62) {
+      glm::vec2 p = point();
+      at = stroke(at, id, p, p + glm::vec2(uniform(-4, 4), uniform(-4, 4)), seconds(0.5, 2.5));
+      ++c.holds;
+    } else if (roll < 0.72) {
+      // Two fingers about a middle: turning (a twist) and spreading or closing (a pinch).
+      glm::vec2 mid = point();
+      float r0 = float(uniform(0.05, 0.2) * screen.y), r1 = r0 * float(uniform(0.6, 1.6));
+      float a0 = float(uniform(0, 6.2832)), turn = float(uniform(-2.5, 2.5));
+      int length = seconds(0.4, 1.5);
+      for (int f = 0; f < 2; ++f) {
+        float side = f == 0 ? 0.f : 3.14159f;
+        auto at_ = [&](float k) {
+          float r = r0 + (r1 - r0) * k, a = a0 + side + turn * k;
+          return mid + glm::vec2(std::cos(a), std::sin(a)) * r;
+        };
+        int start = at + f;  // the second finger follows a frame later, as hands do
+        push(start, 11 + f, platform::PointerPhase::Down, at_(0));
+        for (int i = 1; i <= length; ++i)
+          push(start + i, 11 + f, platform::PointerPhase::Move, at_(float(i) / float(length)));
+        push(start + length + 1, 11 + f, platform::PointerPhase::Up, at_(1));
+      }
+      at += length + 3;
+      ++c.twoFinger;
+    } else if (roll < 0.84) {
+      glm::vec2 from = point();
+      float a = float(uniform(0, 6.2832)), reach = float(uniform(0.15, 0.45) * screen.y);
+      glm::vec2 to = glm::clamp(from + glm::vec2(std::cos(a), std::sin(a)) * reach, glm::vec2(2),
+                                glm::vec2(screen) - 2.f);
+      at = stroke(at, id, from, to, seconds(0.05, 0.18));
+      ++c.swipes;
+    } else if (roll < 0.88) {
+      // A Ctrl-click leaves a finger resting; a later one may click a resting finger away.
+      glm::vec2 p = resting.empty() || uniform(0, 1) < 0.6
+                        ? point()
+                        : resting[size_t(uniform(0, 0.999) * resting.size())];
+      push(at, 0, platform::PointerPhase::Down, p, true);
+      push(at + 2, 0, platform::PointerPhase::Up, p, true);
+      resting.push_back(p);
+      at += 3;
+      ++c.resting;
+    } else if (roll < 0.90) {
+      screen = Shapes()[size_t(uniform(0, 0.999) * Shapes().size())];
+      plan[size_t(at)].resize = screen;
+      at += seconds(0.2, 0.5);
+      ++c.turns;
+    } else if (roll < 0.92) {
+      plan[size_t(at)].app.push_back({platform::AppEventKind::Background, {}});
+      int back = at + seconds(0.1, 0.6);
+      if (back < int(plan.size())) plan[size_t(back)].app.push_back({platform::AppEventKind::Foreground, {}});
+      at = back + 1;
+      ++c.pauses;
+    } else {
+      at += seconds(0.1, 1.0);  // a look at the screen
+    }
+  }
+  if (counts) *counts = c;
+  return plan;
+}
+
+}  // namespace kavel::dev::monkey
