@@ -11,6 +11,7 @@
 #include "engine/data/assets.h"
 #include "engine/data/content.h"
 #include "engine/data/template.h"
+#include "engine/physics/colliders.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/text/localisation.h"
@@ -40,7 +41,7 @@ class ContentFolder {
     fs::create_directories(dir_ / "templates");
     fs::create_directories(dir_ / "stages");
     previous_ = content::Root();
-    for (const char* shared : {"fonts", "shaders"})
+    for (const char* shared : {"fonts", "shaders", "text"})
       if (fs::exists(fs::path(previous_) / shared))
         fs::create_directory_symlink(fs::path(previous_) / shared, dir_ / shared);
     Write("templates/word.yaml",
@@ -153,7 +154,9 @@ TEST_P(TreeOfTestingAtFrameRate, TheEighthPickAndEveryLaterOneLeadToTemptedTwoSe
     EXPECT_EQ(tempted.size(), pick < 8 ? 0u : static_cast<size_t>(pick - 8)) << "pick " << pick;
     Run(0.2, fps);
     ASSERT_EQ(tempted.size(), pick < 8 ? 0u : static_cast<size_t>(pick - 7)) << "pick " << pick;
-    if (pick >= 8) EXPECT_NEAR(tempted.back() - at, 2, 1.5 / fps);
+    if (pick >= 8) {
+      EXPECT_NEAR(tempted.back() - at, 2, 1.5 / fps);
+    }
   }
   EXPECT_EQ(truths + lies, 10);
 }
@@ -173,10 +176,12 @@ TEST_F(TreeOfTestingTest, PicksSpeedTheWordsAndShrinkTruthsAndGrowLiesUpToSevenP
   EXPECT_EQ(truths, 1);
   EXPECT_FALSE(first->isSelecting);
   EXPECT_FLOAT_EQ(first->speed, kWordSpeed + 0.25f);
-  // Touched again (a child's second tap), the same word is not picked twice.
+  // Touched again (a child's second tap), the same word is not picked twice, and it no longer takes a
+  // finger from the words behind it.
   Tap(*first);
   EXPECT_EQ(game->temptationAmount, 1);
   EXPECT_EQ(truths, 1);
+  EXPECT_FALSE(first->GetComponent<BoxCollider2D>()->enabled());
   app.Frame(1.0 / 60);
   EXPECT_GT(first->radius, kWordRadius * 0.3f) << "a wriggling truth swings out";
   EXPECT_GE(first->angle, angle);

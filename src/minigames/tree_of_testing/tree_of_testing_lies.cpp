@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/colliders.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/scene/object.h"
@@ -105,6 +106,8 @@ void TreeOfTestingLies::Pick(Ref<WordSuggestion> word, int index) {
   const std::string key = index < static_cast<int>(phrases.size()) ? phrases[static_cast<size_t>(index)] : "";
   log::Info("Selected word {} / {}{}", index, key, isTrue ? " (true)" : " (false)");
   if (WordSuggestion* w = word.get()) {
+    // Nor does a picked word stand in the way of a finger: a tap on it falls through to the words behind.
+    for (Collider2D* c : w->object().GetComponents<Collider2D>()) c->SetEnabled(false);
     if (isTrue) {
       w->WriggleAway();
     } else {

@@ -52,7 +52,8 @@ class TreeOfTestingLies : public Component {
   /// Makes the next word now (the word routine calls it; nothing without a template or phrases).
   void MakeNextWord();
   /// A pick of `word`, showing phrase `index` (what a finger selecting it does). Nothing when the index
-  /// is not one of `isPhraseTrue`'s, or when that word was picked before.
+  /// is not one of `isPhraseTrue`'s, or when that word was picked before; a picked word's colliders are
+  /// switched off, so that it no longer takes a finger meant for the words behind it.
   void Pick(Ref<WordSuggestion> word, int index);
 
   /// The content check: there must be phrases, and a truth flag for each.
