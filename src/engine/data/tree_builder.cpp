@@ -288,6 +288,26 @@ const Node* TreeBuilder::WhereMade(const Object& o) const {
   return nullptr;
 }
 
+void TreeBuilder::CheckData(const Object& o, const Component& c) {
+  std::vector<DataFault> faults;
+  for (const TypeInfo* t = &c.Type(); t; t = t->Base())
+    if (t->checkData) t->checkData(static_cast<const Thing*>(&c), faults);
+  if (faults.empty()) return;
+  auto it = madeAt_.find(c.Id());
+  const Node* component = it != madeAt_.end() ? it->second : WhereMade(o);
+  for (const DataFault& f : faults) {
+    // Pointed at the field where this object's data writes it, else at the component.
+    const Node* at = component && !f.field.empty() && component->IsMap() ? component->Find(f.field) : nullptr;
+    if (!at) at = component;
+    std::string message = fmt::format("{} of \"{}\": {}", c.Type().name, o.Name(), f.message);
+    if (at) {
+      Error(*at, message);
+    } else {
+      build_.Error(message);
+    }
+  }
+}
+
 void TreeBuilder::Resolve(bool checkRequired) {
   // Resolutions may queue more (a bound call whose arguments are references): drain until none is left.
   while (!resolves_.empty() || !laters_.empty()) {
@@ -309,6 +329,7 @@ void TreeBuilder::Resolve(bool checkRequired) {
   if (!checkRequired || !root_) return;
   root_->ForEachInTree([&](Object& o) {
     for (Component* c : o.Components()) {
+      CheckData(o, *c);
       c->Type().ForEachField(static_cast<Thing*>(c), [&](const FieldInfo& f, void* self) {
         if (!f.required || !f.isSet || f.isSet(self)) return;
         auto it = madeAt_.find(c->Id());

@@ -27,7 +27,7 @@ class TreeBuilder final : public LoadContext {
   /// Makes `root` what "/..." paths start from (a scene's holder of its root objects).
   void SetRoot(Object* root) { root_ = root; }
   /// Resolves every reference, drains the deferred work, then (when asked) refuses required references
-  /// left empty.
+  /// left empty and data that a component's own check finds at fault.
   void Resolve(bool checkRequired);
 
   /// Loads the fields of a registered type from a map. `enabled` is accepted for components.
@@ -51,6 +51,7 @@ class TreeBuilder final : public LoadContext {
   void ApplyComponent(Object& o, const std::string& typeName, const Node& value);
   Object* Lookup(const Node& at, const std::string& path, Object& from);
   const Node* WhereMade(const Object& o) const;
+  void CheckData(const Object& o, const Component& c);
 
   AssetBuild& build_;
   Object* root_ = nullptr;

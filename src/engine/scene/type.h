@@ -95,6 +95,12 @@ struct OperationInfo {
 
 enum class TypeKind { Component, Record, Object, DataAsset };
 
+/// A fault in loaded data that no single field shows on its own (two lists that must be of one length).
+struct DataFault {
+  std::string field;  ///< the field to point at; empty: the component as a whole
+  std::string message;
+};
+
 class TypeInfo {
  public:
   std::string name;
@@ -105,6 +111,9 @@ class TypeInfo {
   std::function<void*()> create;          ///< a new default instance (components: a Component*)
   std::function<void*(void*)> toSelf;     ///< from the Component* (or record pointer) to this type's part
   std::function<void*(void*)> fromThing;  ///< Thing* to Component*/Object*, for operation calls
+  /// Adds the faults of a loaded instance's data (takes the instance as `create` makes it: for a
+  /// component, its Thing*); null when the type checks nothing beyond its fields.
+  std::function<void(const void*, std::vector<DataFault>&)> checkData;
 
   const TypeInfo* Base() const;
   bool IsA(const TypeInfo& other) const;
@@ -183,6 +192,8 @@ class TypeBuilder {
   template <class... P>
   void Operation(std::string name, void (*fn)(T&, P...));
 
+  /// A const member that adds the faults of a loaded instance's data, for fields that hold only together.
+  void CheckData(void (T::*method)(std::vector<DataFault>&) const);
   template <class B>
   void Base() {
     static_assert(std::is_base_of_v<B, T>);
@@ -225,6 +236,8 @@ class TypeBuilder {
       #op, static_cast<::kavel::detail::MemberOf<std::remove_reference_t<decltype(type)>::Self, signature>>( \
                &std::remove_reference_t<decltype(type)>::Self::op))
 #define BASE(B) type.template Base<B>()
+/// Names the member that checks a loaded instance's fields against each other: CHECK_DATA(CheckPhrases).
+#define CHECK_DATA(fn) type.CheckData(&std::remove_reference_t<decltype(type)>::Self::fn)
 
 /// Declares an enumeration whose names stage data may use: KAVEL_ENUM(Facing, Left, Right).
 #define KAVEL_ENUM(Name, ...)      \

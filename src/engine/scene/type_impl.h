@@ -191,6 +191,19 @@ void TypeBuilder<T>::Operation(std::string name, void (*fn)(T&, P...)) {
   AddOperation<decltype(call), P...>(std::move(name), call);
 }
 
+template <class T>
+void TypeBuilder<T>::CheckData(void (T::*method)(std::vector<DataFault>&) const) {
+  info_.checkData = [method](const void* p, std::vector<DataFault>& faults) {
+    const T* self;
+    if constexpr (std::is_base_of_v<Thing, T>) {
+      self = static_cast<const T*>(static_cast<const Thing*>(p));
+    } else {
+      self = static_cast<const T*>(p);
+    }
+    (self->*method)(faults);
+  };
+}
+
 // ---- Field traits of the plain types ----
 
 template <>
@@ -303,6 +316,25 @@ struct FieldTraits<std::vector<T>> {
   static void Remap(std::vector<T>& v, const RefRemap& m) {
     if constexpr (detail::FieldHasRefs<T>())
       for (auto& e : v) FieldTraits<T>::Remap(e, m);
+  }
+};
+
+/// A list of flags. std::vector<bool> packs its bits, so its elements cannot be loaded in place.
+template <>
+struct FieldTraits<std::vector<bool>> {
+  static std::string Name() { return "List<" + FieldTraits<bool>::Name() + ">"; }
+  static void Load(const Node& n, std::vector<bool>& v, LoadContext& ctx) {
+    v.clear();
+    if (n.IsNull()) return;
+    if (!n.IsSequence()) {
+      ctx.Error(n, "expected a list of " + FieldTraits<bool>::Name());
+      return;
+    }
+    for (const Node& item : n.Items()) {
+      bool b = false;
+      FieldTraits<bool>::Load(item, b, ctx);
+      v.push_back(b);
+    }
   }
 };
 
