@@ -254,6 +254,7 @@ TEST_P(NameAnimalTest, AFourthWordPushesTheOldestOutAndItsChipSinksAndFades) {
   EXPECT_EQ(game->selectedElements.size(), 3u);
   EXPECT_EQ(game->nameSoFar, "Mighty stomping ellie");
 
+  const glm::vec3 stood = Chip("Mighty")->transform().position();
   Select({"Wobbly"});
   EXPECT_EQ(game->nameSoFar, "Wobbly stomping ellie");
   ASSERT_EQ(game->selectedElements.size(), 4u - 1);
@@ -262,10 +263,14 @@ TEST_P(NameAnimalTest, AFourthWordPushesTheOldestOutAndItsChipSinksAndFades) {
   Object* leaving = canvas->Find("Choice Mighty");
   ASSERT_TRUE(leaving);
   Ref<Object> left(leaving);
-  float y0 = leaving->GetComponent<ui::RectTransform>()->anchoredPosition.y;
+  // It leaves from where it stood in the bar, and sinks from there.
+  EXPECT_NEAR(leaving->transform().position().x, stood.x, 2);
+  EXPECT_NEAR(leaving->transform().position().y, stood.y, 6);
   clock.Run(0.5);
   ASSERT_TRUE(left);
-  EXPECT_LT(leaving->GetComponent<ui::RectTransform>()->anchoredPosition.y, y0 - 10);
+  EXPECT_NEAR(leaving->transform().position().x, stood.x, 2);
+  EXPECT_LT(leaving->transform().position().y, stood.y - 10);
+  EXPECT_GT(leaving->transform().position().y, stood.y - NameAnimal::kSinkDistance - 1);
   EXPECT_LT(leaving->GetComponent<ui::Text>()->color.w, 0.9f);
   clock.Run(0.6);
   EXPECT_FALSE(left) << "the chip is destroyed when its sinking ends";

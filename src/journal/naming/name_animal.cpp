@@ -322,11 +322,16 @@ void NameAnimal::FloatAway(Object& chip) {
   Object* canvas = nullptr;
   if (ui::Canvas* c = ui::CanvasOf(chip)) canvas = &c->object();
   if (!canvas) return;
-  // Out of the bar, so that the bar's layout neither places it nor counts it; the rectangle keeps where
-  // it stood, since the layout writes the transform from the anchored position.
+  // Out of the bar, so that the bar's layout neither places it nor counts it. The layout writes the
+  // transform from the anchored position, which means nothing under the new parent: lay it out there, then
+  // move its anchored position back to where it stood on the screen.
+  const glm::vec3 world = chip.transform().position();
   chip.SetParent(canvas, true);
   auto* rect = chip.GetComponent<ui::RectTransform>();
-  if (rect) rect->SetLocalPosition(chip.transform().localPosition());
+  if (rect) {
+    ui::RebuildLayout();
+    rect->SetLocalPosition(canvas->transform().InverseTransformPoint(world));
+  }
   auto* t = chip.GetComponent<ui::Text>();
   if (!t || !rect) return;
   Ref<ui::RectTransform> r(rect);
