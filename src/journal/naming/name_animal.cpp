@@ -164,8 +164,8 @@ bool NameAnimal::IsSelected(const NameSuggestion& s) const {
 void NameAnimal::NextWord() {
   if (!wordSuggestionPrefab) return;
   const int count = static_cast<int>(allSuggestions.size());
-  // Every suggestion taken (or none at all): there is no new word to show, and the walk says so rather
-  // than going round for ever.
+  // With every suggestion taken, or none at all, there is no new word to show: the pool says so after
+  // looking at each entry once, rather than going round for ever.
   int next = SuggestionPool::NextUnselected(count, suggestionIndex,
                                             [this](int i) { return IsSelected(allSuggestions[i]); });
   if (next == SuggestionPool::kNone) return;
