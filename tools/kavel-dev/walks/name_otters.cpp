@@ -1,9 +1,10 @@
 // Naming the animals by the river, by touch. The welcome is read; then for each animal in turn (the otters,
 // the mandrill, the elephant, the toucan and the flamingo) its line is read, words that float up fully are
-// tapped (three for the otters, one more pushing the oldest out; two or three for the others), the name
-// the bar shows is kept with the tick, and the walk waits for the card to fly into the journal button and
-// the book to type the name in and close. At the end the goodbye is read, and the journal book's slots and
-// the animal names file in the data folder are read back for all five names.
+// tapped (three for the otters and one more that pushes the oldest out, two or three for the others; over
+// the mandrill the walk lingers until the reminder is told), the name the bar shows is kept with the tick,
+// and the walk waits for the card to fly into the journal button and the book to type the name in and
+// close. At the end the goodbye is read, and the journal book's slots and the animal names file in the
+// data folder are read back for all five names.
 //
 // "name-otters-again", run afterwards on the same data folder (--data-dir), opens on the title, turns the
 // title book to its animals page and finds the otters' name under their picture.
@@ -131,6 +132,13 @@ KAVEL_WALK_FROM("name-otters", name_otters, "name-otters") {
     // A moment for the words to come: the first pictures show them floating.
     player.Wait(2.2);
     if (names.empty()) player.Shot("name-otters-words");
+    // Over the mandrill the walk lingers, as a child might, until it is told again what to do.
+    if (names.size() == 1) {
+      if (!player.WaitFor([&] { return Shown(InStage(player, "Hint/Next")); }, 32,
+                          "the reminder for a child who lingers"))
+        return;
+      if (!ReadNarration(player, "Hint", 1, "name-otters-hint")) return;
+    }
 
     if (animal.words > 3) {
       if (!TakeWords(player, animal, 3)) return;
@@ -139,8 +147,8 @@ KAVEL_WALK_FROM("name-otters", name_otters, "name-otters") {
       if (!TakeWords(player, animal, animal.words - 3)) return;
       player.Wait(0.4);
       player.Shot("name-otters-pushed-out");  // the oldest chip sinks and fades below the bar
-      if (Chips(player).size() != 3) return player.Fail("a fourth word did not push the oldest out");
-      (void)three;
+      if (Chips(player).size() != 3 || Chips(player) == three)
+        return player.Fail("a fourth word did not push the oldest out");
     } else {
       if (!TakeWords(player, animal, animal.words)) return;
     }
