@@ -313,6 +313,25 @@ TEST_F(UiTest, ButtonColoursFollowAPress) {
   EXPECT_EQ(clicks, 1) << "a disabled button takes no clicks";
 }
 
+// A button hidden while selected, whose selection passes to another meanwhile, comes back unselected.
+TEST_F(UiTest, AButtonShownAgainKnowsItLostTheSelection) {
+  Image* image = AddImage("Tick", canvasObject, {300, 300}, {200, 100});
+  auto* tick = image->object().AddComponent<Button>();
+  Image* other = AddImage("Arrow", canvasObject, {900, 300}, {200, 100});
+  other->object().AddComponent<Button>();
+  app.Frame(0.016);
+  Pointer(PointerPhase::Down, {300, 300});
+  Pointer(PointerPhase::Up, {300, 300});
+  ASSERT_EQ(tick->CurrentState(), SelectionState::Selected);
+  image->object().SetActive(false);
+  Pointer(PointerPhase::Down, {900, 300});
+  Pointer(PointerPhase::Up, {900, 300});
+  image->object().SetActive(true);
+  app.Frame(0.2);
+  EXPECT_EQ(tick->CurrentState(), SelectionState::Normal);
+  EXPECT_EQ(image->tint, tick->colors.normalColor);
+}
+
 TEST_F(UiTest, PointerEventsReachHandlersAddedAtRunTime) {
   Image* parent = AddImage("Card", canvasObject, {400, 400}, {300, 300});
   Image* child = AddImage("Label", &parent->object(), {150, 150}, {100, 100});

@@ -51,7 +51,12 @@ void Button::ApplyNow() {
   if (Graphic* g = Target()) g->tint = fadeTo_;
 }
 
-void Button::OnEnable() { ApplyNow(); }
+void Button::OnEnable() {
+  // The event system tells no inactive button that it lost the selection: while this one was away another
+  // may have taken it. Ask, rather than come back showing a selection it no longer has.
+  hasSelection_ = EventSystem::Current().Selected() == &object();
+  ApplyNow();
+}
 
 void Button::OnDisable() {
   // Forget the pointer and show the normal colour at once: a button enabled again starts clean.

@@ -138,7 +138,7 @@ KAVEL_WALK_FROM("journal-entry", journal_entry, "journal") {
     return;
   player.Wait(0.5);
   player.Shot("entry-seed");
-  if (!player.WaitFor([&] { return LabelOf(player, "Names Page/Left/Deer") == "Swift"; }, 8,
+  if (!player.WaitFor([&] { return LabelOf(player, "Names Page/Right/Deer") == "Swift"; }, 8,
                       "the animal's name to be typed in"))
     return;
   player.Wait(0.3);
