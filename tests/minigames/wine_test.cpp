@@ -466,6 +466,29 @@ TEST_F(WineTest, TurningANapkinBelowAnUprightOneAlwaysReroutesTheWine) {
   }
 }
 
+// A long napkin beside the middle seam swings down across the place where the wine starts: it meets the
+// wine where a piece starts, before that piece has run any way (as a napkin swept over the wine by a turn
+// does). Turning it back and forth must go on steering the wine.
+TEST_F(WineTest, ANapkinThatMeetsTheWineWhereItStartsStillSteersIt) {
+  MakeTable();
+  LastSupperNapkin* side = AddNapkin("Side Napkin", {-1, 4}, {90, 10}, 0);
+  side->object().GetComponent<BoxCollider2D>()->size = {2.4f, 0.6f};
+  Begin();
+  Run(6, 60);
+  ASSERT_EQ(Main()->state, State::kComplete);
+  for (int turn = 0; turn < 4; ++turn) {
+    side->RotateRight();
+    Run(LastSupperNapkin::kTurnSeconds + 0.05, 60);
+    EXPECT_NE(Main()->direction, glm::vec3(0)) << "the wine stands still after turn " << turn;
+    Run(6, 60);
+    // Lying across the start it sends the wine left, down x = -2; upright it lets it run down x = 0.
+    const float seam = side->currentAngleIndex == 1 ? -2.f : 0.f;
+    EXPECT_EQ(Main()->state, State::kComplete) << turn;
+    EXPECT_NEAR(End(*Main()).x, seam, 1e-4) << turn;
+    EXPECT_LT(End(*Main()).y, -4.9f) << turn;
+  }
+}
+
 // Three napkins: the wine reaches the cup only with the top napkin upright (straight on down the middle
 // seam), the middle napkin on the same seam at 45 (left, under the bread, to x = -2) and the low napkin
 // upright. However a child turns them first, quickly or slowly, setting those angles fills the cup.

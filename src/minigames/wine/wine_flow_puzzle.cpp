@@ -38,8 +38,6 @@ void SetPointOf(LineRenderer& line, int index, glm::vec3 world) {
   line.SetPosition(index, line.useWorldSpace ? world : line.transform().InverseTransformPoint(world));
 }
 
-glm::vec3 DirectionOf(const LineRenderer& line) { return Normalised(PointOf(line, 1) - PointOf(line, 0)); }
-
 }  // namespace
 
 bool TableBounds::Contains(const glm::vec3& p) const {
@@ -114,8 +112,8 @@ void WineFlow::Awake() {
 void WineFlow::OnEnable() {
   if (!puzzle || !puzzle->wineLinePrefab) return;
   napkinCollisions.clear();
-  startedOn_.clear();
-  NewPiece(puzzle->RepositionOnSeam(startPoint));
+  directions_.clear();
+  NewPiece(puzzle->RepositionOnSeam(startPoint), direction);
   lastNapkin.Reset();
   state = EnumFlowState::kGrowing;
 }
@@ -125,7 +123,7 @@ void WineFlow::OnDisable() {
   if (splosh) Object::Destroy(splosh.get());
   splosh.Reset();
   napkinCollisions.clear();
-  startedOn_.clear();
+  directions_.clear();
   lastNapkin.Reset();
 }
 
@@ -163,14 +161,20 @@ LineRenderer* WineFlow::CreateLine(glm::vec3 start, const TemplateRef& prefab, O
   return line;
 }
 
-LineRenderer* WineFlow::NewPiece(glm::vec3 start, Ref<Object> turnedBy) {
+LineRenderer* WineFlow::NewPiece(glm::vec3 start, glm::vec3 along) {
   if (!puzzle) return nullptr;
   LineRenderer* piece = CreateLine(start, puzzle->wineLinePrefab, object());
   if (piece) {
-    startedOn_.resize(Pieces().size() - 1);
-    startedOn_.push_back(turnedBy);
+    directions_.resize(Pieces().size() - 1);
+    directions_.push_back(along);
   }
   return piece;
+}
+
+glm::vec3 WineFlow::DirectionOf(const LineRenderer& piece, size_t index) const {
+  glm::vec3 along = Normalised(PointOf(piece, 1) - PointOf(piece, 0));
+  if (along == glm::vec3(0) && index < directions_.size()) along = directions_[index];
+  return along;
 }
 
 void WineFlow::Update() {
@@ -199,8 +203,8 @@ void WineFlow::Grow() {
     // Into the seam: the wine runs along it from here, up or down as it was going.
     const glm::vec3 onSeam = puzzle->RepositionOnSeam(next);
     SetPointOf(newest, 1, onSeam);
-    NewPiece(onSeam);
     direction = Normalised(glm::vec3(0, direction.y, direction.z));
+    NewPiece(onSeam, direction);
     return;
   }
   if (!puzzle->tableBounds.Contains(next)) {
@@ -215,7 +219,6 @@ void WineFlow::Grow() {
   if (thing.Layer() == NameToLayer(kCatchableSpritesLayer)) {
     SetPointOf(newest, 1, hit.point);
     const int metBy = static_cast<int>(Pieces().size()) - 1;
-    NewPiece(hit.point, &thing);
     glm::vec3 along = thing.transform().right();
     along.z = 0;
     // An upright napkin's axis comes out of its rotation a hair off the vertical; the wine it sends on
@@ -225,6 +228,7 @@ void WineFlow::Grow() {
     along = Normalised(along);
     if (glm::dot(along, direction) < 0) along = -along;
     direction = along;
+    NewPiece(hit.point, direction);
     lastNapkin = &thing;
     if (!FindCollision(thing)) napkinCollisions.push_back(NapkinCollision{{}, &thing, metBy});
     return;
@@ -318,7 +322,7 @@ void WineFlow::RevertTo(int index) {
   if (index < 0 || index >= static_cast<int>(pieces.size())) return;
   if (index + 1 < static_cast<int>(pieces.size())) {
     LineRenderer& first = *pieces[size_t(index) + 1];
-    WineFlow* away = puzzle->CreateFlow(PointOf(first, 0), DirectionOf(first));
+    WineFlow* away = puzzle->CreateFlow(PointOf(first, 0), DirectionOf(first, size_t(index) + 1));
     away->state = EnumFlowState::kShrinking;
     for (size_t k = size_t(index) + 1; k < pieces.size(); ++k) pieces[k]->object().SetParent(&away->object());
   }
@@ -326,13 +330,10 @@ void WineFlow::RevertTo(int index) {
   // records would point at pieces that the flow has not grown yet, and turning such a napkin would cut the
   // wrong wine; the flow records them afresh when it meets them again.
   std::erase_if(napkinCollisions, [&](const NapkinCollision& c) { return c.wineLineIndex > index; });
-  direction = DirectionOf(*pieces[size_t(index)]);
+  direction = DirectionOf(*pieces[size_t(index)], size_t(index));
   if (state == EnumFlowState::kComplete) state = EnumFlowState::kGrowing;
-  // Every napkin may be met again, but for the one the piece starts on: a test from its edge would meet
-  // it at once, cut the piece to nothing, and a later turn of the napkin further on would revert to that
-  // empty piece and leave the wine with no way to run.
-  startedOn_.resize(size_t(index) + 1);
-  lastNapkin = startedOn_[size_t(index)];
+  directions_.resize(size_t(index) + 1);
+  lastNapkin.Reset();
 }
 
 KAVEL_RECORD(TableBounds) {

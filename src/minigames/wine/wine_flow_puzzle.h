@@ -81,9 +81,8 @@ class WineFlow : public Component {
   glm::vec3 direction{0};   ///< unit length, or zero: where the newest piece grows
   glm::vec3 startPoint{0};  ///< world units
   EnumFlowState state = EnumFlowState::kGrowing;
-  /// The napkin that the newest piece starts on, which collision tests pass over: the napkin that turned
-  /// the flow last, until another turns it. A revert makes it the napkin that the piece reverted to starts
-  /// on (none when that piece starts on a seam), so that every other napkin may be met again.
+  /// The napkin that turned the flow last. Collision tests pass over it (the newest piece starts on its
+  /// edge) until another napkin turns the flow or the flow is reverted.
   Ref<Object> lastNapkin;
   /// The napkins this flow has met, one record each (a napkin met again keeps its first record).
   std::vector<NapkinCollision> napkinCollisions;
@@ -120,13 +119,16 @@ class WineFlow : public Component {
   /// Splits the pieces after `index` off into a draining flow and grows on from piece `index`.
   void RevertTo(int index);
   void Drain();
-  /// A new newest piece from `start`; `turnedBy` is the napkin that turned the flow into it, if any.
-  LineRenderer* NewPiece(glm::vec3 start, Ref<Object> turnedBy = {});
+  /// A new newest piece from `start`, made to grow along `along`.
+  LineRenderer* NewPiece(glm::vec3 start, glm::vec3 along);
+  /// The way a piece runs: along its points, or, while it has no length yet, the way it was made to grow.
+  glm::vec3 DirectionOf(const LineRenderer& piece, size_t index) const;
 
-  /// For each piece, the napkin whose edge it starts on (empty for a piece that starts on a seam or at the
-  /// flow's start). A flow reverted to a piece passes over that napkin again: the piece starts on its
-  /// edge, and a test from there would meet it at once and leave the piece no length to grow along.
-  std::vector<Ref<Object>> startedOn_;
+  /// The way each piece was made to grow, in piece order. A napkin can meet the wine where a piece
+  /// starts, before the piece has any length (one that lies over that place when a turn ends, or a napkin
+  /// the flow left from and meets again there after a revert). A revert to that piece must still know
+  /// which way the wine runs there, or the wine stands still for good.
+  std::vector<glm::vec3> directions_;
 };
 
 }  // namespace kavel
