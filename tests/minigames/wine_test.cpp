@@ -147,7 +147,7 @@ class WineTest : public ::testing::Test {
   std::string previous_;
 };
 
-TEST_F(WineTest, SeamsSnapToTheNearestAndCountCrossingsFromOneSideOnly) {
+TEST_F(WineTest, SeamsSnapToTheNearestAndArrivingOnASeamCrossesIt) {
   MakeTable();
   struct Snap {
     float x, expected;
@@ -340,7 +340,7 @@ TEST_F(WineTest, TheWinePassesOverTheNapkinThatTurnedItLast) {
   EXPECT_EQ(flow.state, State::kComplete);
 }
 
-TEST_F(WineTest, NapkinsTurnRoundTheirAnglesAndOnlyTheEndOfATurnReroutesTheWine) {
+TEST_F(WineTest, NapkinsTurnRoundTheirAnglesBothWays) {
   MakeTable();
   Begin();
   LastSupperNapkin* napkin = AddNapkin("Napkin", {5, 4}, {10, 20, 30}, 1);
