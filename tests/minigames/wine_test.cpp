@@ -539,6 +539,36 @@ TEST_F(WineTest, AfterAnyTurnsTheRightAnglesFillTheCup) {
   EXPECT_LE(solvedByChance, 4);
 }
 
+TEST_F(WineTest, AnEmptiedCupStopsFillingAndTellsNothing) {
+  LastSupperWineCup* cup = AddCup({0, 0}, 5);
+  auto* renderer = cup->GetComponent<SpriteRenderer>();
+  cup->isFilled = true;
+  Run(0.3, 60);  // two or three of its five pictures
+  ASSERT_GT(cup->fillIndex, 0);
+  cup->isFilled = false;
+  app->Frame(1.0 / 60);
+  EXPECT_EQ(cup->fillIndex, 0);
+  EXPECT_EQ(renderer->sprite, cup->fillSprites[0]);
+  Run(2, 60);
+  EXPECT_EQ(cup->fillIndex, 0);
+  EXPECT_EQ(filledCalls, 0);
+
+  // Filled again it starts from empty; with no speed at all it fills a picture a frame, never hanging.
+  cup->fillSpeed = 0;
+  cup->isFilled = true;
+  Run(0.2, 60);
+  EXPECT_EQ(cup->fillIndex, 4);
+  EXPECT_EQ(filledCalls, 1);
+
+  // A cup that is enabled full shows as full and does not fill again.
+  Object* o = &cup->object();
+  o->SetActive(false);
+  o->SetActive(true);
+  EXPECT_EQ(cup->fillIndex, 4);
+  Run(1, 60);
+  EXPECT_EQ(filledCalls, 1);
+}
+
 TEST_F(WineTest, StageDataNamesLayersByName) {
   std::shared_ptr<Template> named = TemplateRef("templates/named").LoadNow();
   ASSERT_TRUE(named);
