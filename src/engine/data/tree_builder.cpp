@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "engine/data/template.h"
+#include "engine/physics/layers.h"
 
 namespace kavel {
 namespace {
@@ -138,8 +139,19 @@ void TreeBuilder::Apply(Object& o, const Node& map, bool isOverride, bool skipOv
       FieldTraits<std::string>::Load(value, tag, *this);
       o.SetTag(tag);
     } else if (key == "layer") {
+      // By number, or by name: a built-in one ("Ignore Raycast") or one that the game named.
       int layer = 0;
-      if (detail::ParseInt(value, layer, *this)) o.SetLayer(layer);
+      const std::string& text = value.IsScalar() ? value.Text() : std::string();
+      if (!text.empty() && !std::isdigit(static_cast<unsigned char>(text[0])) && text[0] != '-') {
+        layer = NameToLayer(text);
+        if (layer < 0) {
+          Error(value, fmt::format("no layer is named \"{}\"", text));
+        } else {
+          o.SetLayer(layer);
+        }
+      } else if (detail::ParseInt(value, layer, *this)) {
+        o.SetLayer(layer);
+      }
     } else if (key == "at") {
       glm::vec3 p = o.transform().localPosition();
       // [x, y] keeps the depth that a template gave.
