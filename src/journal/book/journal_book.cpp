@@ -106,6 +106,11 @@ void JournalBook::OpenOnPage(int pageNumber, bool showCloseButton) {
   opening_ = StartRoutine(OpenBook(showCloseButton));
 }
 
+void JournalBook::ReopenOnLastPage() {
+  if (object().ActiveInHierarchy() || pages.empty()) return;
+  OpenOnPage(static_cast<int>(pages.size()) - 1, true);
+}
+
 Routine JournalBook::OpenBook(bool showCloseButton) {
   if (StateMachine* m = stateMachine.get()) m->TriggerByLabel("OpenedBook");
   float angle = 0;
@@ -373,6 +378,10 @@ void JournalPageFinder::AddPages() {
   journal->AddNewPages(pagePrefabs, stateMachine);
 }
 
+void JournalPageFinder::ReopenOnLastPage() {
+  if (JournalBook* book = journal.get()) book->ReopenOnLastPage();
+}
+
 namespace {
 // The filling-in from stage data (a demo, a story's own event), without a completion action.
 void FillInAnimalNameFromData(JournalBook& book, std::string animal, std::string chosenName) {
@@ -407,6 +416,7 @@ KAVEL_COMPONENT(JournalPageFinder) {
   FIELD(journal);
   FIELD(stateMachine);
   OPERATION(AddPages);
+  OPERATION(ReopenOnLastPage);
 }
 
 }  // namespace kavel

@@ -55,6 +55,9 @@ class JournalBook : public Component {
   void PreviousPage();
   /// Opens on the first page, with the close button (for animation events and event lists).
   void StartOpening() { OpenOnPage(0, true); }
+  /// Opens on the last page, with the close button, unless the book is open already (for a stage that
+  /// brings back a page shut too soon).
+  void ReopenOnLastPage();
   void CloseBook();
   void CloseBook(const EventList<>& onComplete);
   /// Closes, then runs `onComplete` (may be empty).
@@ -113,6 +116,8 @@ class JournalPageFinder : public Component {
   Ref<StateMachine> stateMachine;  ///< optional: hears one opening and one closing of the book
 
   void AddPages();
+  /// Opens the journal on its last page unless it is open (a page the stage added, shut too soon).
+  void ReopenOnLastPage();
 
  protected:
   void OnEnable() override;

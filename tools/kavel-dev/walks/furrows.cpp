@@ -1,8 +1,9 @@
 // The plot between chapters, by touch: the three seeds are found and written into the journal, the welcome
 // is read, and then for each seed the journal opens on its page, its button chooses it, a tapped furrow
-// takes it, and it is grown its own way: the oak by tap after tap, the fig by one touch (it grows by
-// itself), the olive by a drag up along the pull prompt. The last page is closed, the names are struck
-// from the journal, the last word is read, and five quick taps open the journal's menu.
+// takes it (the fig's page is shut once first, and opens again), and it is grown its own way: the oak by tap
+// after tap, the fig by one touch (it grows by itself), the olive by a drag up along the pull prompt. The
+// last page is closed, the names are struck from the journal, the last word is read, and five quick taps open
+// the journal's menu.
 #include <fmt/format.h>
 
 #include "engine/animation/animator.h"
@@ -95,7 +96,23 @@ KAVEL_WALK_FROM("furrows", furrows, "furrows") {
   if (Growth(oak) < 1) return player.Fail(fmt::format("eighteen taps grew the oak only to {}", Growth(oak)));
   player.Shot("furrows-oak-grown");
 
-  // The fig: one touch, and it grows by itself.
+  // The fig's page shut without choosing it: the book opens on it again by itself. Then one touch, and the
+  // fig grows by itself.
+  if (!player.WaitFor(
+          [&] {
+            return Book(player) && !Book(player)->IsMoving() &&
+                   Shown(player.Find(fmt::format("{}/Fig Page (copy)/Right/Choose", kBook))) &&
+                   Shown(player.Find("Journal/Book Canvas/Close"));
+          },
+          30, "the journal to open on the fig's page"))
+    return;
+  player.Wait(0.4);
+  Ref<JournalBook> shutting(Book(player));
+  player.TapObject(*player.Find("Journal/Book Canvas/Close"));
+  if (!player.WaitFor([&] { return shutting && !shutting->object().ActiveInHierarchy(); }, 3,
+                      "the journal to shut without the fig chosen"))
+    return;
+  if (Shown(InStage(player, "Furrow Taps"))) return player.Fail("a shut page left the furrows to plant in");
   if (!Choose(player, "Fig", "")) return;
   Object* fig = Plant(player, "Fig", "Furrow Middle", "Fig Help");
   if (!fig) return;
