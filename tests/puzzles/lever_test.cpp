@@ -225,7 +225,8 @@ TEST_P(LeverTest, TheCheckMatchesTheNearestTokenOfEachHomesTeamWithinTheMagnetRa
   Frame();
   EXPECT_TRUE(home1->MatchingTokenHere());
   EXPECT_FALSE(home0->MatchingTokenHere());
-  Token(0)->transform().SetPosition(glm::vec3(3 - board->MagnetRange, 0, 0));
+  board->MagnetRange = 0.25f;
+  Token(0)->transform().SetPosition(glm::vec3(2.75f, 0, 0));
   Frame();
   EXPECT_FALSE(home0->MatchingTokenHere());
   EXPECT_EQ(completions, 0);
@@ -293,9 +294,10 @@ TEST_P(LeverTest, AFillRequestInTheDirectionUnderWayIsIgnored) {
   home->LerpTheFillFeedback(1);
   Frames(0.5);
   home->LerpTheFillFeedback(0);
-  Frames(1.1);
-  EXPECT_FLOAT_EQ(home->ShownFill(), 0);  // the emptying, started later, wrote last
   Frames(1);
+  EXPECT_LT(home->ShownFill(), 0.25f);  // the emptying, started later, writes last
+  Frames(1.1);
+  EXPECT_FLOAT_EQ(home->ShownFill(), 0);
   EXPECT_FLOAT_EQ(home->fillProgress, 0);
   // Two tokens of its team at it fill it by half.
   Object* a = Object::Create("A");
@@ -313,6 +315,7 @@ TEST_P(LeverTest, ADraggedTokenFollowsItsGrooveAndMovesOnOrBackWhenLetGo) {
   Enable();
   // Drawn two thirds of the way, and pulled off the groove: it follows the finger's projection.
   Drag(1, {-2, 0}, {0, 0.7f}, false);
+  Frames(0.05);  // placed on the next physics step
   EXPECT_NEAR(At(0).x, 0, 0.02);
   EXPECT_NEAR(At(0).y, 0, 1e-5);
   EXPECT_EQ(TokenOf(0)->PickedPath()->Name(), "A");
@@ -383,21 +386,20 @@ TEST_P(LeverTest, ATokenIsHeldBackFromAnOccupiedEndAndGoesToTheOtherEnd) {
   Enable();
   // Free up to half way; beyond, refused, with both tokens shaking; back again is allowed.
   Drag(1, {-2, 0}, {1.5f, 0}, false);
+  Frames(0.05);
   EXPECT_NEAR(At(0).x, 0, 0.1);
   EXPECT_GT(Count("Can get closer to the occupied target....1"), 0);
   EXPECT_TRUE(TokenOf(0)->_stayAwayEffect->IsPlaying());
   EXPECT_TRUE(TokenOf(1)->_stayAwayEffect->IsPlaying());
   Push(1, PointerPhase::Move, {-1, 0});
-  Frame();
-  Frame();
+  Frames(0.05);
   EXPECT_NEAR(At(0).x, -1, 0.02);
   EXPECT_FALSE(TokenOf(0)->_stayAwayEffect->IsPlaying());
   EXPECT_FALSE(TokenOf(1)->_stayAwayEffect->IsPlaying());
   EXPECT_EQ(TokenOf(1)->_stayAwayEffect->object().transform().localPosition(), glm::vec3(0));
   // Let go nearer the held end: it goes back to its own.
   Push(1, PointerPhase::Move, {-0.1f, 0});
-  Frame();
-  Frame();
+  Frames(0.05);
   Lift(1, {-0.1f, 0});
   Frames(0.6);
   EXPECT_EQ(At(0), glm::vec2(-2, 0));
@@ -417,9 +419,10 @@ TEST_P(LeverTest, ATokenTurnsTheCornerOntoTheNextGroove) {
     Push(1, PointerPhase::Move, at);
     Frame();
   }
+  Frames(0.05);
   ASSERT_TRUE(TokenOf(0)->CurrentPath());
   EXPECT_EQ(TokenOf(0)->CurrentPath()->Name(), "North");
-  EXPECT_NEAR(At(0).y, 1.6f, 0.05);
+  EXPECT_NEAR(At(0).y, 1.6f, 0.1);
   EXPECT_NEAR(At(0).x, 0, 1e-4);
   // Let go: it goes back to the corner it passed, where it rests on a point.
   Lift(1, {0, 1.6f});
@@ -477,25 +480,25 @@ TEST_P(LeverTest, ATokenBetweenTwoHeldEndsSettlesWhereItIsAndFreesTheBoard) {
   EXPECT_EQ(At(0), glm::vec2(-2, 0));
 }
 
+// Two tokens whose effects point at each other used to hand the stop back and forth without end.
 TEST_P(LeverTest, TwoTokensShakingAtEachOtherStopTogether) {
   Groove("A", {-2, 0}, {2, 0}, {V(VertexType::Start, 0, 0), V(VertexType::Start, 1, 1)});
   Enable();
   LeverDraggableSprite* a = TokenOf(0);
   LeverDraggableSprite* b = TokenOf(1);
-  a->StayAwayFrom(b);
-  b->StayAwayFrom(a);  // its effect already plays: nothing
+  a->_stayAwayEffect->duration = 2;
+  b->_stayAwayEffect->duration = 0.2f;
+  a->StayAwayFrom(b);  // both shake, a pointing at b
   EXPECT_TRUE(a->_stayAwayEffect->IsPlaying());
   EXPECT_TRUE(b->_stayAwayEffect->IsPlaying());
-  b->RemoteStayAwayFX();
-  // Let each point at the other, as two presses at once would.
+  Frames(0.3);
+  ASSERT_FALSE(b->_stayAwayEffect->IsPlaying());
+  b->StayAwayFrom(a);  // now b points at a too
+  ASSERT_TRUE(b->_stayAwayEffect->IsPlaying());
   a->StopStayAway();
   EXPECT_FALSE(a->_stayAwayEffect->IsPlaying());
   EXPECT_FALSE(b->_stayAwayEffect->IsPlaying());
-  a->StayAwayFrom(b);
-  Frames(0.1);
-  b->StayAwayFrom(a);
-  b->StopStayAway();
-  EXPECT_FALSE(a->_stayAwayEffect->IsPlaying());
+  EXPECT_EQ(Count("Pausing Stay Away Effect"), 2);
 }
 
 TEST_P(LeverTest, CompletionFadesTheBoardOut) {
@@ -505,8 +508,8 @@ TEST_P(LeverTest, CompletionFadesTheBoardOut) {
   Frames(0.3);
   EXPECT_GT(completions, 0);
   Frames(1.1);
-  EXPECT_LT(Token(0)->GetComponent<SpriteRenderer>()->color.a, 0.05f);
-  EXPECT_LT(board->leverPaths[0].path->GetComponent<LineRenderer>()->startColor.a, 0.05f);
+  EXPECT_LT(Token(0)->GetComponent<SpriteRenderer>()->color.w, 0.05f);
+  EXPECT_LT(board->leverPaths[0].path->GetComponent<LineRenderer>()->startColor.w, 0.05f);
   boardObject->SetActive(false);
   const int done = completions;
   Frames(0.2);

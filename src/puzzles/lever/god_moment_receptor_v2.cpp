@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/scene/checked.h"
 #include "engine/scene/log.h"
 #include "engine/tween/tween.h"
 #include "puzzles/lever/lever_draggable_sprite.h"

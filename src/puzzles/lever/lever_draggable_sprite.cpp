@@ -297,7 +297,10 @@ void LeverDraggableSprite::AttemptMoveToClosestPoint(const Finger& finger) {
   if (!IsMyFinger(finger) || !s || !s->IsSelected() || s->SelectingFingerIndex() != finger.index) return;
   if (Locked() || !currentPath_) return;
   glm::vec3 start = startObjectPosition_, end = endObjectPosition_;
-  const glm::vec3 p = Position();
+  // The token is placed on physics steps, and fingers may update several times between two: a step reads
+  // the place it is already going to, or at a high frame rate it would turn back and forth at a corner
+  // and overshoot the half-way mark toward a held end.
+  const glm::vec3 p = processNewPosition_ ? newPosition_ : Position();
   Camera* cam = Cam();
   const glm::vec3 f = cam ? cam->ScreenToWorldPoint(glm::vec3(finger.screenPosition, 1))
                           : screen::ToWorld(finger.screenPosition, p.z);

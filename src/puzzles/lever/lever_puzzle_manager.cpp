@@ -175,8 +175,8 @@ void LeverPuzzleManager::FadeOut() {
     if (!line) continue;
     Ref<LineRenderer> ref(line);
     Color start = line->startColor, end = line->endColor;
-    start.a = 0;
-    end.a = 0;
+    start.w = 0;
+    end.w = 0;
     tween::Colour(
         line, [ref] { return ref ? ref->startColor : Color{}; },
         [ref](Color c) {
