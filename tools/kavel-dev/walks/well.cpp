@@ -167,7 +167,8 @@ bool SolveStones(Player& player) {
 
 KAVEL_WALK_FROM("well", well, "well") {
   using namespace walk;
-  if (!EnterStage(player, "Well", "well-start")) return;
+  if (!EnterStage(player, "", "well-start")) return;
+  if (StageName(player) != "Well") return player.Fail("the well scene shows " + StageName(player));
   if (InStage(player, "Welcome/Next") && !ReadNarration(player, "Welcome", 3, "well-welcome")) return;
   player.Wait(1);
   player.Shot("well-stones");
