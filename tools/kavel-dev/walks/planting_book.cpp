@@ -194,7 +194,7 @@ bool Plant(Player& player, size_t index) {
 KAVEL_WALK_FROM("planting-book", planting_book, "planting-book") {
   using namespace walk;
   if (!EnterStage(player, "", "planting-book-start")) return;
-  if (StageName(player) != "Planting Garden")
+  if (StageName(player) != "Planting Book")
     return player.Fail("the planting-book scene shows " + StageName(player));
   if (!ReadNarration(player, "Welcome", 2, "planting-book-welcome")) return;
   // A child who lingers is told again what to do, fifteen seconds on.
