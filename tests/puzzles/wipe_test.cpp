@@ -25,6 +25,8 @@
 namespace kavel {
 namespace {
 
+using platform::PointerPhase;
+
 void Play(App& app, double seconds, int fps) {
   int frames = int(std::lround(seconds * fps));
   for (int i = 0; i < frames; ++i) app.Frame(1.0 / fps);
@@ -112,8 +114,6 @@ class WipeDustTest : public ::testing::Test {
   WipeDust* wipe = nullptr;
   int starts = 0, completions = 0;
   std::vector<float> percents;
-
- private:
   std::filesystem::path dir_;
   std::string previous_;
 };
@@ -265,6 +265,46 @@ TEST_F(WipeDustTest, WithoutAPictureItSaysSoAndWipesNothing) {
   wipe->HandleFingerUpdate(At(Screen({20, 20})));
   EXPECT_FALSE(wipe->UpdateMask({20, 20}));
   EXPECT_EQ(starts, 0);
+}
+
+TEST_F(WipeDustTest, StageDataWiresItToTheFingersOfTheWholeScreen) {
+  // The dust as stage data lays it out: a brush picture by its content key, the puff, and every finger's
+  // updates bound to it.
+  std::filesystem::create_directories(dir_ / "art");
+  render::Image brush{6, 6, 4, std::vector<uint8_t>(6 * 6 * 4, 255)};
+  ASSERT_TRUE(render::WritePng((dir_ / "art" / "brush.png").string(), brush));
+  std::ofstream(dir_ / "templates" / "table.yaml")
+      << "name: Table Dust\n"
+         "RectTransform: {anchorMin: [0, 0], anchorMax: [0, 0], pivot: [0, 0], anchoredPosition: [100, "
+         "100],\n"
+         "                sizeDelta: [160, 80]}\n"
+         "Image: {sprite: dust, raycastTarget: false}\n"
+         "WipeDust: {dust: ., brushTexture: art/brush, dustTemplate: templates/puff}\n"
+         "FingerEvents: {ignoreStartedOverGui: false, onUpdate: [\".:WipeDust HandleFingerUpdate\"]}\n";
+  std::shared_ptr<Template> table = TemplateRef("templates/table").LoadNow();
+  ASSERT_TRUE(table);
+  Object* o = table->Instantiate(image->object().Parent());
+  auto* dust = o->GetComponent<WipeDust>();
+  ASSERT_TRUE(dust);
+  app->Frame(1.0 / 60);
+  ASSERT_TRUE(dust->tex);
+  EXPECT_EQ(dust->width, 6);
+  auto push = [](PointerPhase phase, glm::vec2 at) {
+    platform::Events().pointers.push_back({3, phase, at, false});
+  };
+  // A stroke from far off the dust across its visible half.
+  push(PointerPhase::Down, {20, 140});
+  app->Frame(1.0 / 60);
+  for (int i = 1; i <= 20; ++i) {
+    push(PointerPhase::Move, {20 + 8.f * float(i), 140});
+    app->Frame(1.0 / 60);
+  }
+  push(PointerPhase::Up, {180, 140});
+  app->Frame(1.0 / 60);
+  EXPECT_GT(dust->totalColoured, 6 * 35);
+  EXPECT_EQ(dust->tex->GetPixel(20, 20).w, 0.f) << "under the stroke";
+  EXPECT_EQ(dust->tex->GetPixel(20, 35).w, 1.f) << "beside it";
+  EXPECT_EQ(dust->tex->GetPixel(0, 20).w, 0.f) << "its left edge, reached from off the dust";
 }
 
 // ---- the word tiles ----

@@ -11,16 +11,17 @@
 //     WipeDust:
 //       dust: .
 //       brushTexture: art/supper/brush
-//       dustTemplate: templates/effects/dust-puff
+//       dustTemplate: templates/supper/dust-puff
 //       onStart: ["/Hint SetActive false"]
-//       onPercentageWiped: ["/Progress:CircularProgressBar SetFillPercent"]
 //       onComplete: ["/Story:StateMachine TriggerByLabel Wiped"]
 //     FingerEvents: {ignoreStartedOverGui: false, onUpdate: [".:WipeDust HandleFingerUpdate"]}
 //
-// The dust template's particle system stops by itself (not looping) with `stopAction: Callback`: each
-// puff is then destroyed with its holder. A finger farther from the dust than half the brush is not
-// heard, so the finger updates of the whole screen may be bound to it; one that reaches the dust from
-// the left or below wipes along its edge.
+// The brush is a picture of its own sheet (its PNG is the texture), whose alpha is taken off at each
+// finger update: a soft round one wipes softly. The dust template's particle system stops by itself (not
+// looping) with `stopAction: Callback`: each puff is then destroyed with its holder. `onPercentageWiped`
+// tells the progress to anything that takes a float. A finger farther from the dust than half the brush
+// is not heard, so the finger updates of the whole screen may be bound to it; one that reaches the dust
+// from the left or below wipes along its edge.
 #include <glm/glm.hpp>
 
 #include <memory>
