@@ -41,6 +41,8 @@ struct ColliderRec {
   float friction = 0, bounciness = 0;
   bool dirty = true;  ///< the body it belongs to must be found again
   bool built = false;
+  /// Told once that pieces were too small: a shape shrinking away is rebuilt at every step of it.
+  bool warnedSmall = false;
   uint64_t serial = 0;  ///< order of arrival, to break ties between equal depths
 };
 
@@ -475,8 +477,9 @@ struct PhysicsWorld::Impl final : b2ContactListener {
       }
       c.fixtures.push_back(f);
     }
-    if (skipped)
+    if (skipped && !c.warnedSmall)
       log::Warning("{}: {} piece(s) of the shape are too small to collide", c.collider->Path(), skipped);
+    c.warnedSmall = skipped > 0;
     if (c.body->rb) c.body->massDirty = true;
     if (c.body->body->GetType() != b2_staticBody) c.body->body->SetAwake(true);
   }

@@ -15,8 +15,49 @@
 
 namespace kavel::ui {
 
-namespace {
-constexpr float kClear = 0.01f;  ///< an alpha below this counts as clear
+WipeStamp StampBrush(render::Texture& tex, glm::ivec2 corner, const WipeBrush& brush) {
+  WipeStamp out;
+  const int w = tex.width(), h = tex.height();
+  int x0 = std::max(0, std::min(corner.x, w)), x1 = std::max(0, std::min(corner.x + brush.width, w));
+  int y0 = std::max(0, std::min(corner.y, h)), y1 = std::max(0, std::min(corner.y + brush.height, h));
+  out.block = {x0, y0, x1 - x0, y1 - y0};
+  if (x1 <= x0 || y1 <= y0 || brush.alpha.size() != size_t(brush.width) * size_t(brush.height)) return out;
+  std::vector<glm::vec4> block;
+  if (!tex.GetPixels(x0, y0, x1 - x0, y1 - y0, block)) {
+    out.read = false;
+    return out;
+  }
+  size_t k = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++k) {
+      glm::vec4& p = block[k];
+      if (p.w <= 0) continue;
+      p.w -= brush.alpha[size_t(y - corner.y) * size_t(brush.width) + size_t(x - corner.x)];
+      if (p.w < kWipedAlpha) {
+        // Left faint, it would count again under the next stroke.
+        p.w = 0;
+        ++out.cleared;
+      }
+    }
+  tex.SetPixels(x0, y0, x1 - x0, y1 - y0, block);
+  return out;
+}
+
+int CountVisible(const render::Texture& tex) {
+  int n = 0;
+  for (int y = 0; y < tex.height(); ++y)
+    for (int x = 0; x < tex.width(); ++x) n += tex.GetPixel(x, y).w > 0 ? 1 : 0;
+  return n;
+}
+
+std::shared_ptr<render::Texture> MakeWipeable(Image& image, const render::Sprite& sprite) {
+  if (!sprite.texture) return nullptr;
+  std::shared_ptr<render::Texture> tex = sprite.texture->CopyRegion(glm::ivec4(sprite.rect));
+  if (!tex) return nullptr;
+  tex->filter = render::FilterMode::Point;
+  tex->wrap = render::WrapMode::Clamp;
+  image.overrideSprite = render::Sprite::Create(tex, glm::vec4(0), glm::vec2(0.5f), sprite.pixelsPerUnit);
+  return tex;
 }
 
 Image* ImageEraser::Target() const { return image ? image.get() : GetComponent<Image>(); }
@@ -28,12 +69,9 @@ void ImageEraser::Start() {
     log::Error("{}: has no image with a sprite to wipe", Path());
     return;
   }
-  tex_ = sprite->texture->CopyRegion(glm::ivec4(sprite->rect));
+  tex_ = MakeWipeable(*img, *sprite);
   if (!tex_) return;
-  img->overrideSprite = render::Sprite::Create(tex_, glm::vec4(0), glm::vec2(0.5f), sprite->pixelsPerUnit);
-  visible_ = 0;
-  for (int y = 0; y < tex_->height(); ++y)
-    for (int x = 0; x < tex_->width(); ++x) visible_ += tex_->GetPixel(x, y).w >= kClear ? 1 : 0;
+  visible_ = CountVisible(*tex_);
   log::Info("{}: {} of {} pixels to wipe", Path(), visible_, tex_->width() * tex_->height());
 }
 
@@ -59,26 +97,20 @@ void ImageEraser::FingerUpdate(const Finger& f) {
 }
 
 int ImageEraser::Dab(glm::vec2 c, float radius) {
-  int x0 = std::max(0, int(std::floor(c.x - radius))), y0 = std::max(0, int(std::floor(c.y - radius)));
-  int x1 = std::min(tex_->width(), int(std::ceil(c.x + radius)) + 1);
-  int y1 = std::min(tex_->height(), int(std::ceil(c.y + radius)) + 1);
-  if (x1 <= x0 || y1 <= y0) return 0;
-  std::vector<glm::vec4> block;
-  if (!tex_->GetPixels(x0, y0, x1 - x0, y1 - y0, block)) return 0;
+  int x0 = int(std::floor(c.x - radius)), y0 = int(std::floor(c.y - radius));
+  int x1 = int(std::ceil(c.x + radius)) + 1, y1 = int(std::ceil(c.y + radius)) + 1;
+  WipeBrush brush{x1 - x0, y1 - y0, {}};
+  brush.alpha.resize(size_t(brush.width) * size_t(brush.height));
   const float hard = std::clamp(hardness, 0.f, 1.f) * radius;
-  int count = 0;
+  const float take = std::clamp(strength, 0.f, 1.f);
+  size_t k = 0;
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      glm::vec4& p = block[size_t((y - y0) * (x1 - x0) + (x - x0))];
-      if (p.w < kClear) continue;
+    for (int x = x0; x < x1; ++x, ++k) {
       float d = glm::distance(glm::vec2(x + 0.5f, y + 0.5f), c);
       if (d >= radius) continue;
-      float k = d <= hard ? 1.f : 1.f - (d - hard) / std::max(radius - hard, 1e-4f);
-      p.w = std::max(0.f, p.w - std::clamp(strength, 0.f, 1.f) * k);
-      if (p.w < kClear) ++count;
+      brush.alpha[k] = take * (d <= hard ? 1.f : 1.f - (d - hard) / std::max(radius - hard, 1e-4f));
     }
-  tex_->SetPixels(x0, y0, x1 - x0, y1 - y0, block);
-  return count;
+  return StampBrush(*tex_, {x0, y0}, brush).cleared;
 }
 
 int ImageEraser::Erase(glm::vec2 fromScreen, glm::vec2 toScreen) {

@@ -8,12 +8,17 @@
 //   ImageEraser: {brushRadius: 0.06, onErased: ["/Slate:Progress Show"], onCleared: ["/Door SetActive true"]}
 //
 // Only fingers that go down on the image wipe: one that carries
-// something else across it leaves it be. It counts the pixels that were visible at the start and are
-// clear now (alpha below 0.01).
+// something else across it leaves it be. It counts the pixels that were visible at the start (alpha
+// above 0) and are clear now.
+//
+// The pixel work is shared with wipes that keep their own rules (a picture for a brush, a goal of their
+// own): MakeWipeable gives an image its working copy, and StampBrush takes a brush's alpha off the block
+// under it.
 #include <glm/glm.hpp>
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/scene/component.h"
 #include "engine/scene/event_list.h"
@@ -21,11 +26,40 @@
 
 namespace kavel::render {
 class Texture;
-}
+struct Sprite;
+}  // namespace kavel::render
 
 namespace kavel::ui {
 
 class Image;
+
+/// An alpha below this counts as clear.
+inline constexpr float kWipedAlpha = 0.01f;
+
+/// What a brush takes off the pixels under it: alpha 0..1, `width` x `height`, row by row from the bottom.
+struct WipeBrush {
+  int width = 0, height = 0;
+  std::vector<float> alpha;
+};
+
+/// What one stamp of a brush did.
+struct WipeStamp {
+  glm::ivec4 block{0};  ///< the part of the brush on the texture: x, y, width, height (texels)
+  int cleared = 0;      ///< pixels it made clear
+  bool read = true;     ///< false: the block could not be read (an unreadable texture); nothing changed
+};
+
+/// Takes the brush's alpha off the pixels of `tex` under it, the brush's bottom-left corner at `corner`
+/// (texels; it may hang off the texture, and only the part on it is touched). A pixel that was visible
+/// (alpha above 0) and is left below kWipedAlpha is cleared: it becomes fully transparent and is counted,
+/// so that no pixel counts twice, however faint it was. The block is read and written back whole; the
+/// caller applies the texture.
+WipeStamp StampBrush(render::Texture& tex, glm::ivec2 corner, const WipeBrush& brush);
+/// Pixels with alpha above 0: what a wipe can clear.
+int CountVisible(const render::Texture& tex);
+/// Gives `image` its own readable copy of `sprite`'s pixels (point filtered, clamped), drawn in place of
+/// its sprite with the pivot at the middle, and returns it; null when the pixels cannot be read.
+std::shared_ptr<render::Texture> MakeWipeable(Image& image, const render::Sprite& sprite);
 
 class ImageEraser : public Component {
  public:
