@@ -443,6 +443,18 @@ TEST_P(TeamFillTest, AFullHandleFillsAnEmptyReceptorInASecondAndIsTaken) {
   EXPECT_TRUE(receptor->hasCompleted);
 }
 
+// A fill takes its amount over fillSpeed, so a speed of 0 would divide by nothing: it fills at once.
+TEST_P(TeamFillTest, AReceptorWithoutAFillSpeedFillsAtOnce) {
+  receptor->fillSpeed = 0;
+  receptor->object().SetActive(true);
+  GodMomentHandle* h = Handle("Lamp", 1, 1, {0, 0});
+  Seconds(0.05);
+  Put(h, {10, 0});
+  Seconds(0.1);
+  EXPECT_EQ(receptor->fillProgress, 1);
+  EXPECT_EQ(completed, 1);
+}
+
 TEST_P(TeamFillTest, HalfHandlesNeedTwoEntriesAndAFullReceptorTakesNoMore) {
   receptor->deactivateOnFilled = false;
   receptor->object().SetActive(true);
