@@ -2,7 +2,7 @@
 // glowing wave and push it out to its light, and hold both there until the sea parts; the walls of water
 // rise, the wind dries the bed of the sea, and the people walk across; a tap on the dry way walks the robin
 // to its foot, and the story goes on. The walk looks at the board before it acts, so that it can solve the
-// puzzle from wherever a player (or the monkey) left it: a wave sliding home, or held by a resting finger.
+// puzzle from wherever a player left it: it lets one wave go too soon, and takes it again as it slides home.
 #include "kavel-dev/walks/common.h"
 
 #include <string>
@@ -57,7 +57,19 @@ KAVEL_WALK_FROM("sea", sea, "sea") {
     // The prompt shows two hands pushing the waves apart, and says how to do it with one mouse.
     if (InStage(player, "Puzzle/Push Story") && !ReadNarration(player, "Puzzle/Push Story", 2, "sea-push"))
       return;
-    // A wave let go a moment ago may still be sliding home: take each where it is now, one finger each.
+    // Let go too soon, halfway out, a wave slides home and its half of the sea closes again.
+    if (Object* grip = InStage(player, "Sea/West Wave/Grip")) {
+      const glm::vec3 from = grip->transform().position();
+      player.Press(player.ToScreen(from), 3);
+      for (int i = 1; i <= 6; ++i) player.MoveTo(player.ToScreen(from + glm::vec3(-0.2f * i, 0, 0)), 3);
+      const float out = grip->transform().position().x;
+      player.Release(3);
+      player.Wait(0.15);
+      if (!(out < from.x - 0.9f) || !(grip->transform().position().x > out + 0.2f))
+        return player.Fail(
+            "the west wave did not follow its finger out, and start home when let go too soon");
+    }
+    // Take each wave where it is now, one finger each (the one let go may still be sliding home).
     if (!TakeWave(player, "West", 1)) return;
     player.Wait(0.3);
     if (!TakeWave(player, "East", 2)) return;
