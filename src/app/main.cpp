@@ -1,6 +1,8 @@
-// kavel [--data-dir DIR] [--size WxH] [--verbose]: opens the window and plays until it is closed.
+// kavel [--data-dir DIR] [--size WxH] [--scene NAME] [--verbose]: opens the window and plays until it is
+// closed.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -29,11 +31,13 @@ bool ParseSize(const std::string& text, glm::ivec2& size) {
 
 int main(int argc, char** argv) {
   CLI::App cli("Kavel: a robin walks through illustrated stories", "kavel");
-  std::string dataDir, sizeText = "1280x720", screenshot;
+  std::string dataDir, sizeText = "1280x720", screenshot, scene;
   bool verbose = false;
   long frames = 0;
   cli.add_option("--data-dir", dataDir, "the folder for saved progress and preferences");
   cli.add_option("--size", sizeText, "the window's size in pixels, WxH (its shape is the orientation)");
+  cli.add_option("--scene", scene,
+                 "open this scene of the list instead of the first (to play one on its own)");
   cli.add_flag("--verbose", verbose, "print information lines too");
   cli.add_option("--frames", frames, "stop after this many frames (for checks)")->group("");
   cli.add_option("--screenshot", screenshot, "save the last frame as this PNG (for checks)")->group("");
@@ -59,8 +63,16 @@ int main(int argc, char** argv) {
   kavel::App app;
   kavel::log::Info("Data folder: {}", kavel::data::DataFolder::Root());
   std::vector<std::string> scenes = kavel::SceneList();
-  if (scenes.empty() || !kavel::LoadScene(scenes.front(), kavel::SceneMode::Replace)) {
-    std::fprintf(stderr, "kavel: the first scene could not be opened (see the errors above)\n");
+  if (!scene.empty() && std::find(scenes.begin(), scenes.end(), scene) == scenes.end()) {
+    std::string names;
+    for (const std::string& s : scenes) names += (names.empty() ? "" : ", ") + s;
+    std::fprintf(stderr, "kavel: no scene named \"%s\"; the scenes are: %s\n", scene.c_str(), names.c_str());
+    return 2;
+  }
+  if (scene.empty() && !scenes.empty()) scene = scenes.front();
+  if (scene.empty() || !kavel::LoadScene(scene, kavel::SceneMode::Replace)) {
+    std::fprintf(stderr, "kavel: the scene \"%s\" could not be opened (see the errors above)\n",
+                 scene.c_str());
     return 1;
   }
   kavel::platform::LoopOptions loop;
