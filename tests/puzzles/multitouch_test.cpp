@@ -12,6 +12,7 @@
 #include "engine/scene/log.h"
 #include "engine/touch/drag_gestures.h"
 #include "engine/touch/screen.h"
+#include "puzzles/lever/god_moment_receptor_v2.h"
 #include "puzzles/multitouch/fill_feedback.h"
 #include "puzzles/multitouch/multi_touch_puzzle.h"
 #include "puzzles/multitouch/multi_touch_puzzle_token.h"
@@ -345,6 +346,42 @@ TEST_P(PathPairTest, BothAtTheirEndsCompleteAndTheFanfareFollowsTheFill) {
   ASSERT_EQ(fanfares.size(), 1u);
   EXPECT_NEAR(fanfares[0] - completedAt, MultiTouchPuzzleToken::kHomeFillSeconds, 1.5 / Fps());
   EXPECT_EQ(completions, 1);
+}
+
+// The homes are the lever board's: enabling a token empties its home, completion fills both, and the
+// fanfare waits for the slower of the two fills.
+TEST_P(PathPairTest, HomesFillAtCompletionAndTheFanfareWaitsForTheSlowerOne) {
+  Object* board = Object::Create("Homes");
+  GodMomentReceptorV2* homes[2];
+  for (int i = 0; i < 2; ++i) {
+    homes[i] = Object::Create("Home " + std::to_string(i), board)->AddComponent<GodMomentReceptorV2>();
+    homes[i]->fillSpeed = i == 0 ? 0.5f : 1.5f;
+    homes[i]->SetMatchingTokenHere(true);
+  }
+  Seconds(1.6);
+  Pair p = Build(1);
+  p.left->_myHomeObject = &homes[0]->object();
+  p.right->_myHomeObject = &homes[1]->object();
+  p.left->object().SetActive(false);  // enabled again with its home: the home's flag is cleared
+  p.left->object().SetActive(true);
+  p.right->object().SetActive(false);
+  p.right->object().SetActive(true);
+  EXPECT_FALSE(homes[0]->MatchingTokenHere());
+  EXPECT_FALSE(homes[1]->MatchingTokenHere());
+  Seconds(1.6);
+  EXPECT_NEAR(homes[1]->ShownFill(), 0, 1e-4f);
+
+  Drag(1, {0, 1}, {3.5f, 1});
+  Drag(2, {4, 1}, {7.5f, 1});
+  ASSERT_EQ(completions, 1);
+  const double completedAt = clock::Time();
+  Seconds(1.2);
+  EXPECT_TRUE(fanfares.empty()) << "the slower home takes 1.5 s to fill";
+  EXPECT_NEAR(homes[0]->ShownFill(), 1, 1e-4f);
+  Seconds(0.5);
+  ASSERT_EQ(fanfares.size(), 1u);
+  EXPECT_NEAR(fanfares[0] - completedAt, 1.5, 1.5 / Fps());
+  EXPECT_NEAR(homes[1]->ShownFill(), 1, 1e-4f);
 }
 
 // Completion was once kept for the whole run: every later pair, and a pair shown again, could never be

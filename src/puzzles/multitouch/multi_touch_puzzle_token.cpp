@@ -4,6 +4,7 @@
 
 #include "engine/scene/log.h"
 #include "engine/touch/touch_input.h"
+#include "puzzles/lever/god_moment_receptor_v2.h"
 
 namespace kavel {
 
@@ -87,7 +88,9 @@ void MultiTouchPuzzleToken::CheckWinState(bool reset) {
     _puzzleComplete = true;
     other->_puzzleComplete = true;
     Unsubscribe();
-    if (!_onPuzzleFanfareComplete.Empty()) StartRoutine(FanfareAfter(kHomeFillSeconds));
+    if (!_onPuzzleFanfareComplete.Empty())
+      StartRoutine(FanfareAfter(
+          std::max(HomeFillSeconds(_myHomeObject.get()), HomeFillSeconds(other->_myHomeObject.get()))));
     return;
   }
   if (!reset) return;
@@ -111,10 +114,17 @@ void MultiTouchPuzzleToken::Unsubscribe() {
 }
 
 void MultiTouchPuzzleToken::SetHomeMatched(Object* home, bool matched) {
-  // Not wired yet: the home's receptor (the lever board's home component) is not part of this build, so
-  // homes neither fill nor empty, and the fanfare waits kHomeFillSeconds, the homes' default fill time.
-  (void)home;
-  (void)matched;
+  auto* receptor = home ? home->GetComponent<GodMomentReceptorV2>() : nullptr;
+  if (!receptor) return;
+  if (matched)
+    receptor->LerpTheFillFeedback(1);
+  else
+    receptor->SetMatchingTokenHere(false);
+}
+
+float MultiTouchPuzzleToken::HomeFillSeconds(const Object* home) {
+  auto* receptor = home ? home->GetComponent<GodMomentReceptorV2>() : nullptr;
+  return receptor ? receptor->fillSpeed : kHomeFillSeconds;
 }
 
 KAVEL_COMPONENT(MultiTouchPuzzleToken) {

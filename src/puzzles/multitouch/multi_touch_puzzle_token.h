@@ -50,7 +50,7 @@ class MultiTouchPuzzleToken : public Component {
 
   /// Seconds of the slide back to the start.
   static constexpr float kResetSeconds = 1;
-  /// Seconds a home takes to fill, until the homes' own durations can be read.
+  /// Seconds a home takes to fill when the token has none to ask.
   static constexpr float kHomeFillSeconds = 1;
 
   void OnSelected(const Finger& finger);
@@ -67,8 +67,10 @@ class MultiTouchPuzzleToken : public Component {
  private:
   void FingerUpdate(const Finger& finger);
   void Unsubscribe();
-  /// Sets the home's token flag, which fills (true) or empties (false) it.
+  /// Fills the home (true), or clears its token flag, which empties it (false).
   void SetHomeMatched(Object* home, bool matched);
+  /// The home's fill duration: its `fillSpeed`, or kHomeFillSeconds without one.
+  static float HomeFillSeconds(const Object* home);
   Routine FanfareAfter(float seconds);
 
   Ref<Selectable> selectable_;
