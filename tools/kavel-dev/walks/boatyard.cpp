@@ -1,10 +1,12 @@
 // Noah's boatyard, opened on its own: the welcome is read; the bricks are carried one by one onto the
 // see-saw's high end, which tips down and hoists the beam up to the top of the ark's frame; the planks are
 // pulled off the sons' shoulders and dropped on the frame, where each is fitted along the ribs; the pegs
-// are laid out on their board, and the square one slides up its groove to the hole in the beam's end.
+// are laid out on their board: a wrong one slid up its groove slides back, the one of the hole's shape fits
+// it, the last words are read and the way on opens.
 //
 // It looks at the yard and does what it still needs, so it may find the yard in any state: a panel to
 // read, bricks still in the pile, planks still on shoulders.
+#include "engine/render/sprite_renderer.h"
 #include "kavel-dev/walks/common.h"
 
 #include <cmath>
@@ -125,17 +127,49 @@ KAVEL_WALK_FROM("boatyard", boatyard, "boatyard") {
   player.Wait(0.5);
   player.Shot("boatyard-planked");
 
-  // The pegs wait on their board; a peg slides up its groove to the hole in the beam's end.
-  Object* peg = InStage(player, "Pegs/Square Peg");
+  // The pegs wait on their board; the hole in the beam's end shows the shape it takes. A wrong peg slid up
+  // its groove is sent back down; the right one fits and the yard is finished.
   Object* hole = InStage(player, "Pegs/Peg Hole");
-  if (!peg || !hole) return player.Fail("the pegs or the hole are missing");
-  player.Drag(player.ToScreen(peg->transform().position()), player.ToScreen(hole->transform().position()),
-              1.0);
-  if (glm::distance(glm::vec2(peg->transform().position()), glm::vec2(hole->transform().position())) > 0.3f)
-    return player.Fail("the square peg did not slide up its groove to the hole");
+  auto* holeSprite = hole ? hole->GetComponent<SpriteRenderer>() : nullptr;
+  if (!holeSprite || !holeSprite->sprite) return player.Fail("the hole in the beam is missing");
+  std::string shape = holeSprite->sprite->name.substr(holeSprite->sprite->name.rfind('_') + 1);
+  Object* right = nullptr;
+  Object* wrong = nullptr;
+  for (const char* name : {"Square Peg", "Round Peg", "Triangle Peg"}) {
+    Object* peg = InStage(player, std::string("Pegs/") + name);
+    auto* r = peg ? peg->GetComponent<SpriteRenderer>() : nullptr;
+    if (!r || !r->sprite) continue;
+    (r->sprite->name.ends_with("_" + shape) ? right : wrong) = peg;
+  }
+  if (!right || !wrong) return player.Fail("no peg has the hole's shape (" + shape + "), or every one has");
+  player.Say("the hole is " + shape);
+  auto slideUp = [&](Object* peg) {
+    player.Drag(player.ToScreen(peg->transform().position()), player.ToScreen(hole->transform().position()),
+                1.0);
+  };
+  glm::vec2 wrongStart(wrong->transform().position());
+  slideUp(wrong);
+  if (!player.WaitFor(
+          [&] { return glm::distance(glm::vec2(wrong->transform().position()), wrongStart) < 0.1f; }, 4,
+          "the wrong peg to slide back down its groove"))
+    return;
+  slideUp(right);  // taken near the hole, it is drawn into it
+  if (!player.WaitFor(
+          [&] {
+            return glm::distance(glm::vec2(right->transform().position()),
+                                 glm::vec2(hole->transform().position())) < 0.3f;
+          },
+          3, "the peg of the hole's shape to go into the hole"))
+    return;
   player.Wait(0.5);
   player.Shot("boatyard-peg");
-  player.Say("the bricks hoisted the beam, the planks are fitted and a peg slid up to the hole");
+  if (!player.WaitFor([&] { return Shown(InStage(player, "Finished Story/Next")); }, 8,
+                      "the yard's last words once the peg fitted"))
+    return;
+  if (!ReadNarration(player, "Finished Story", 2, "boatyard-finished")) return;
+  if (!player.WaitFor([&] { return InStage(player, "East Exit") != nullptr; }, 4, "the way on to open"))
+    return;
+  player.Say("the bricks hoisted the beam, the planks are fitted and the right peg closed the hole");
 }
 
 }  // namespace kavel::dev
