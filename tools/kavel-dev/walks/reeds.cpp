@@ -71,6 +71,10 @@ bool Cut(Player& player, int n, const std::string& shot) {
   if (!shot.empty()) player.Shot(shot);
   player.Drag(player.ToScreen(middle - glm::vec3(1.7f, 0, 0)),
               player.ToScreen(middle + glm::vec3(1.7f, 0, 0)), 0.25);
+  if (n == 1 && !shot.empty()) {
+    player.Wait(0.3);
+    player.Shot("reeds-falling");
+  }
   return player.WaitFor([&] { return Showing(player, "Carry") == n || OpenPanel(player) != ""; }, 3,
                         fmt::format("reed {} to fall and lie on the sand", n));
 }
