@@ -4,14 +4,14 @@
 //
 //   - name: Steering
 //     FingerEvents:
-//       onDown: ["/Steering:SwipeToSetDirection OnFinger"]
-//       onUpdate: ["/Steering:SwipeToSetDirection OnFinger"]
-//       onUp: ["/Steering:SwipeToSetDirection OnFinger"]
+//       onDown: [".:SwipeToSetDirection OnFinger"]
+//       onUpdate: [".:SwipeToSetDirection OnFinger"]
+//       onUp: [".:SwipeToSetDirection OnFinger"]
 //     SwipeToSetDirection:
 //       minMagnitude: 40                      # pixels of movement for each step
-//       onLeft: ["/Basket:SomeSteering TurnLeft"]
-//       onRight: ["/Basket:SomeSteering TurnRight"]
-//       onTapWorld: ["/Basket:SomeSteering GoTowards"]
+//       onUp: ["/River:RiverBasketMiniGame SwipeUp"]
+//       onDown: ["/River:RiverBasketMiniGame SwipeDown"]
+//       onTapWorld: ["/Marker:TweenAnimation Restart"]
 //
 // A long drag keeps stepping: every further `minMagnitude` of movement fires again, measured from where it
 // last fired, so a drag that turns a corner fires the new direction.

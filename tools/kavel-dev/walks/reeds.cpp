@@ -2,7 +2,7 @@
 // and is cut with a quick slash of the finger across it, falls, and is dragged as a bundle to the pile by
 // the mother (the first one dropped short of the pile glides back); after the fourth the pile becomes a
 // basket, the baby is laid in it, and the robin goes on by the way east. It lingers once before the second
-// reed, until it is told again what to do.
+// reed, until it is told again what to do, and asks the mother once what she is making.
 //
 // It looks at the board before each move, so it finishes from wherever it finds the story: a reed waiting
 // to be cut, a bundle lying anywhere on the sand, a hint or a story half read.
@@ -16,9 +16,9 @@ namespace kavel::dev {
 namespace {
 
 constexpr int kReeds = 4;
-constexpr const char* kPanels[] = {"Intro Story",  "Weave Story",  "Carry 1/Carry Story", "Ready 1/Hint",
-                                   "Ready 2/Hint", "Ready 3/Hint", "Ready 4/Hint",        "Carry 1/Hint",
-                                   "Carry 2/Hint", "Carry 3/Hint", "Carry 4/Hint"};
+constexpr const char* kPanels[] = {"Intro Story",  "Weave Story",  "Mother Says",  "Carry 1/Carry Story",
+                                   "Ready 1/Hint", "Ready 2/Hint", "Ready 3/Hint", "Ready 4/Hint",
+                                   "Carry 1/Hint", "Carry 2/Hint", "Carry 3/Hint", "Carry 4/Hint"};
 
 glm::vec2 At(const Object& o) { return glm::vec2(o.transform().position()); }
 
@@ -91,8 +91,8 @@ bool Carry(Player& player, int n, bool shortOf, const std::string& shot) {
   const glm::vec3 onPile = pile->transform().position() + glm::vec3(0, 0.7f, 0);
   const glm::vec3 to = shortOf ? glm::vec3(0.8f, -1.0f, 0) : onPile;
   player.Say(fmt::format("carrying bundle {}{}", n, shortOf ? " and dropping it short" : ""));
-  player.Drag(player.ToScreen(grip), player.ToScreen(to), 0.7);
   if (!shot.empty()) player.Shot(shot);
+  player.Drag(player.ToScreen(grip), player.ToScreen(to), 0.7);
   return true;
 }
 
@@ -102,7 +102,7 @@ KAVEL_WALK_FROM("reeds", reeds, "reeds") {
   using namespace walk;
   if (!EnterStage(player, "", "reeds-start")) return;
   if (StageName(player) != "Reeds") return player.Fail("the reeds scene shows " + StageName(player));
-  bool triedShort = false, lingered = false;
+  bool triedShort = false, lingered = false, askedMother = false;
   for (int step = 0; step < 60 && !player.Failed(); ++step) {
     if (InStage(player, "Onward")) break;
     if (std::string panel = OpenPanel(player); !panel.empty()) {
@@ -110,6 +110,19 @@ KAVEL_WALK_FROM("reeds", reeds, "reeds") {
       continue;
     }
     if (int n = Showing(player, "Ready")) {
+      if (n == 1 && !askedMother) {
+        // A tap on the mother walks the robin to her, and she says what she is making.
+        askedMother = true;
+        Object* mother = InStage(player, "Mother");
+        if (!mother) return player.Fail("the mother is not by the river");
+        player.Tap(player.ToScreen(mother->transform().position() + glm::vec3(0, 1.6f, 0)));
+        if (!player.WaitFor([&] { return InStage(player, "Mother Says") != nullptr; }, kWalkSeconds,
+                            "the robin to hop to the mother, and her to speak"))
+          return;
+        if (glm::distance(RobinAt(player), At(*mother) + glm::vec2(1.3f, -0.85f)) > 0.3f)
+          return player.Fail("the robin did not hop to the mother's side");
+        continue;
+      }
       if (n == 2 && !lingered) {
         // A child who lingers is told again what to do.
         lingered = true;
