@@ -1,4 +1,4 @@
-// Swipes into steps, quick slashes, the lock that a swipe opens, and the touch settings that a part of a
+// Swipes into steps, quick slashes, the lock that a swipe opens, and the touch settings that a stage
 // stage changes for a while. Where time matters, at 30 and at 120 frames a second.
 #include <fmt/format.h>
 #include <fmt/ranges.h>

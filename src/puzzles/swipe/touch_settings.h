@@ -1,5 +1,5 @@
 #pragma once
-// Touch settings that a part of a stage changes while it is active, and gives back when it ends.
+// Touch settings that a stage changes for a while, given back when that is over.
 //
 // OverrideTapThreshold lengthens (or shortens) the time within which a lifted finger counts as a tap, on
 // the main touch instance:
