@@ -1,5 +1,5 @@
 // Swipes into steps, quick slashes, the lock that a swipe opens, and the touch settings that a stage
-// stage changes for a while. Where time matters, at 30 and at 120 frames a second.
+// changes for a while. Where time matters, at 30 and at 120 frames a second.
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <gtest/gtest.h>
