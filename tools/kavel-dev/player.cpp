@@ -99,17 +99,23 @@ bool Player::WaitFor(const std::function<bool()>& seen, double seconds, const st
 }
 
 void Player::Press(glm::vec2 screen, int finger) {
+  fingersAt_[finger] = screen;
   platform::Events().pointers.push_back({finger, platform::PointerPhase::Down, screen, false});
   Frames(1);
 }
 
 void Player::MoveTo(glm::vec2 screen, int finger) {
+  fingersAt_[finger] = screen;
   platform::Events().pointers.push_back({finger, platform::PointerPhase::Move, screen, false});
   Frames(1);
 }
 
 void Player::Release(int finger) {
-  platform::Events().pointers.push_back({finger, platform::PointerPhase::Up, glm::vec2(0), false});
+  // A finger lifts where it is: an up far away would drop what it carries somewhere else.
+  auto at = fingersAt_.find(finger);
+  glm::vec2 where = at == fingersAt_.end() ? glm::vec2(0) : at->second;
+  if (at != fingersAt_.end()) fingersAt_.erase(at);
+  platform::Events().pointers.push_back({finger, platform::PointerPhase::Up, where, false});
   Frames(1);
 }
 

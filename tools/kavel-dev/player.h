@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/scene/app.h"
@@ -55,6 +56,7 @@ class Player {
   void Drag(glm::vec2 from, glm::vec2 to, double seconds);
   void Press(glm::vec2 screen, int finger = 0);
   void MoveTo(glm::vec2 screen, int finger = 0);
+  /// Lifts the finger where it last was.
   void Release(int finger = 0);
 
   // ---- holding the device ----
@@ -85,6 +87,7 @@ class Player {
   log::SinkToken errors_;
   std::string failure_;
   double start_ = 0;
+  std::map<int, glm::vec2> fingersAt_;  ///< where each finger pressed and moved last
 };
 
 /// A walkthrough: plays one scene or chapter to its end with the player.
