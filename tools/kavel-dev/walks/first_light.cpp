@@ -99,10 +99,12 @@ KAVEL_WALK_FROM("first-light", first_light, "first-light") {
       continue;
     }
     const glm::vec2 centre(dial->transform().position());
-    if (!wrongWayTried) {
-      // A hand shows the way round; a finger going round the other way brings no light.
-      if (!InStage(player, "Creation/Dial/Prompt/Hand"))
-        return player.Fail("no hand shows how to turn the dial");
+    if (!wrongWayTried && spinner->rotationAngle == 0) {
+      // A hand shows the way round (it may be waiting to come back, if someone has touched the dial); a
+      // finger going round the other way brings no light.
+      if (!player.WaitFor([&] { return InStage(player, "Creation/Dial/Prompt/Hand") != nullptr; }, 12,
+                          "a hand to show how to turn the dial"))
+        return;
       player.Wait(1.5);
       player.Shot("first-light-dial");
       const float before = spinner->rotationAngle;
