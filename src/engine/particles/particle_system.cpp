@@ -97,10 +97,12 @@ void ParticleSystem::StopAndClear() {
 
 void ParticleSystem::Emit(int count) { EmitAt(count, 0); }
 
-void ParticleSystem::EmitAtPosition(glm::vec3 worldPoint) {
+void ParticleSystem::EmitAtPosition(glm::vec3 worldPoint) { EmitCountAtPosition(worldPoint, pointEmitCount); }
+
+void ParticleSystem::EmitCountAtPosition(glm::vec3 worldPoint, int count) {
   emitOrigin_ = &worldPoint;
   try {
-    EmitAt(pointEmitCount, 0);
+    EmitAt(count, 0);
   } catch (...) {
     emitOrigin_ = nullptr;
     throw;

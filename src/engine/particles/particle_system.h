@@ -197,6 +197,8 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   /// Emits `pointEmitCount` particles now with the shape moved to a world point (the object's rotation
   /// kept): a splash where a drop of another system hit, bound to its `collided`.
   void EmitAtPosition(glm::vec3 worldPoint);
+  /// The same with a count of its own: `count` particles born around a world point.
+  void EmitCountAtPosition(glm::vec3 worldPoint, int count);
   /// Runs the simulation forward by `seconds` of system time (before the simulation speed) now.
   void Simulate(float seconds);
 
