@@ -45,7 +45,8 @@ TEST(RingHint, DistancesRoundTheRingOfEight) {
   PuzzleHelper h;
   EXPECT_EQ(h.UpdatePositions({1, 7, 5, 3}), Progress::Closer);  // the first update, from the largest int
   EXPECT_EQ(h.UpdatePositions({1, 7, 5, 3}), Progress::NoOp);
-  EXPECT_EQ(h.UpdatePositions({0, 7, 5, 3}), Progress::Further);
+  EXPECT_EQ(h.UpdatePositions({5, 3, 1, 7}), Progress::Closer);
+  EXPECT_EQ(h.UpdatePositions({4, 3, 1, 7}), Progress::Further);
   EXPECT_EQ(h.UpdatePositions({5, 3, 1, 7}), Progress::Closer);
   EXPECT_EQ(h.lastDistance, 0);
 }
@@ -258,6 +259,21 @@ TEST_P(RingTest, ALetGoTokenEndsOnAPointOfItsOwnNeverPassingAnother) {
   }
 }
 
+TEST_P(RingTest, ATokenThatCameRoundOntoTheClosingPointGoesOnWithoutGoingRound) {
+  Build({7, 2, 4, 5});
+  Slide(7, 0, 1, 6);  // onto the closing point from the last segment: it stands at the very end
+  ASSERT_EQ(tokens[0]->currentRestingPoint, 0);
+  Slide(2, 1, 1, 6);  // a neighbour comes to the other side
+  watched = tokens[0];
+  watchFrom = PointAt(0);
+  // A flick into the first segment, held back by the neighbour, and let go: back onto the closing point,
+  // the short way.
+  Slide(0, 1, 0.9f, 1);
+  EXPECT_LE(furthest, Chord() + 0.5f);
+  EXPECT_EQ(tokens[0]->currentRestingPoint, 0);
+  ExpectRestingApart();
+}
+
 TEST_P(RingTest, BothTokensShakeWhileOneIsHeldBackAndStopWhenItMovesAway) {
   Build({2, 3, 6, 7});
   glm::vec2 a = PointAt(2), b = PointAt(3);
@@ -326,14 +342,15 @@ TEST_P(RingTest, ATokenComesToRestOnARingWhosePointsAreNoExactFractions) {
 }
 
 TEST_P(RingTest, TargetsFillForTheirOwnTeamAndTheLastOneWinsForGood) {
-  // Each token one step short of its target; team 1's target holds team 0's slot on the way.
+  // Each token one step short of its target.
   Build({4, 2, 0, 6}, {{5, 0}, {3, 1}, {1, 2}, {7, 3}});
   ASSERT_EQ(slots.size(), 4u);
   for (int p : {5, 3, 1, 7}) EXPECT_TRUE(puzzle->teamTargetSlots[p]);  // each entered itself
   auto fill = [&](int i) { return slots[i]->fillMaterials[0]->GetFloat("_FillAmount"); };
 
-  Slide(4, 5, 1, 6);  // team 0 onto its target
-  EXPECT_EQ(filled, std::vector<int>{0});
+  Slide(4, 5, 1, 6);  // team 0 onto its target, and held there a moment: told on every frame it is held
+  EXPECT_GT(filled.size(), 1u);
+  EXPECT_EQ(std::count(filled.begin(), filled.end(), 0), static_cast<long>(filled.size()));
   EXPECT_TRUE(slots[0]->MatchingTokenHere());
   EXPECT_GT(fill(0), 0.4f);  // rising over a second
   Frames(1);
@@ -341,8 +358,9 @@ TEST_P(RingTest, TargetsFillForTheirOwnTeamAndTheLastOneWinsForGood) {
   EXPECT_EQ(slots[0]->object().transform().position(), glm::vec3(PointAt(5), 0));
 
   // A token of another team on a target neither fills it nor counts.
+  filled.clear();
   Slide(2, 1, 1, 6);  // team 1 onto team 2's target
-  EXPECT_EQ(filled, std::vector<int>{0});
+  EXPECT_TRUE(filled.empty());
   EXPECT_FALSE(slots[2]->MatchingTokenHere());
   EXPECT_FLOAT_EQ(fill(2), 0);
   Slide(1, 2, 1, 6);  // and back
