@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,31 @@ TEST_P(RingTest, ATokenThatCameRoundOntoTheClosingPointGoesOnWithoutGoingRound) 
   EXPECT_LE(furthest, Chord() + 0.5f);
   EXPECT_EQ(tokens[0]->currentRestingPoint, 0);
   ExpectRestingApart();
+}
+
+TEST_P(RingTest, RandomSlidesNeverLeaveTwoTokensOnAPointNorLetOnePassAnother) {
+  Build({0, 2, 4, 6});
+  std::mt19937 chance(7);
+  auto order = [&] {  // the teams going clockwise from team 0
+    std::vector<int> teams;
+    for (int k = 0; k < restPoints; ++k)
+      for (TokenV3* t : tokens)
+        if (t->currentRestingPoint == (tokens[0]->currentRestingPoint + k) % restPoints)
+          teams.push_back(t->team);
+    return teams;
+  };
+  const std::vector<int> first = order();
+  for (int i = 0; i < 80; ++i) {
+    SCOPED_TRACE(i);
+    TokenV3* t = tokens[chance() % tokens.size()];
+    int from = t->currentRestingPoint;
+    int to = (from + (chance() % 2 ? 1 : restPoints - 1)) % restPoints;
+    float fraction = 0.2f + 0.9f * float(chance() % 100) / 100.f;  // up to a little past the point
+    Slide(from, to, fraction, 1 + int(chance() % 6));
+    ExpectRestingApart();
+    ASSERT_EQ(order(), first);
+  }
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_P(RingTest, BothTokensShakeWhileOneIsHeldBackAndStopWhenItMovesAway) {
