@@ -93,15 +93,20 @@ KAVEL_WALK_FROM("star-ring", star_ring, "star-ring") {
   using namespace walk;
   if (!EnterStage(player, "", "star-ring-start")) return;
   if (StageName(player) != "Star Ring") return player.Fail("the star ring scene shows " + StageName(player));
-  if (!ReadNarration(player, "Welcome", 3, "star-ring-welcome")) return;
-
-  // The hand shows the first slide; a child who waits is told again.
-  if (!player.WaitFor([&] { return InStage(player, "Playing/Hand") != nullptr; }, 1, "the hand to show"))
-    return;
-  player.Wait(0.6);
-  player.Shot("star-ring-hand");
-  player.Wait(4);
-  if (!ReadNarration(player, "Playing/Hint", 1, "star-ring-hint")) return;
+  const LeverPuzzleV3* found = Board(player);
+  const bool solvedBefore = found && !found->inputAllowed;
+  // It plays from whatever it finds: the welcome is read if it shows, and the prompts are waited for
+  // while the ring is still to be solved.
+  if (InStage(player, "Welcome") && !ReadNarration(player, "Welcome", 3, "star-ring-welcome")) return;
+  if (InStage(player, "Playing")) {
+    // The hand shows the first slide until a light moves; a child who waits is told again.
+    if (InStage(player, "Playing/Hand")) {
+      player.Wait(0.6);
+      player.Shot("star-ring-hand");
+    }
+    player.Wait(4);
+    if (!ReadNarration(player, "Playing/Hint", 1, "star-ring-hint")) return;
+  }
 
   Ring at{};
   if (!player.WaitFor([&] { return Settled(player, at); }, 2, "the lights to rest on the ring")) return;
@@ -165,7 +170,10 @@ KAVEL_WALK_FROM("star-ring", star_ring, "star-ring") {
   Ring after{};
   if (!Settled(player, after) || after != at) return player.Fail("a light moved after the ring was solved");
 
-  if (!ReadNarration(player, "Promise", 3, "star-ring-promise")) return;
+  // The promise is told once the ring is solved (unless it was told before the walk came).
+  if ((!solvedBefore || InStage(player, "Promise")) &&
+      !ReadNarration(player, "Promise", 3, "star-ring-promise"))
+    return;
   player.Wait(0.5);
   player.Shot("star-ring-end");
 }
