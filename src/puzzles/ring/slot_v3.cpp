@@ -3,12 +3,12 @@
 #include "engine/scene/checked.h"
 #include "engine/scene/object.h"
 #include "engine/tween/tween.h"
+#include "puzzles/multitouch/fill_feedback.h"
 #include "puzzles/ring/lever_puzzle_v3.h"
 
 namespace kavel {
 
 namespace {
-constexpr const char* kFillAmount = "_FillAmount";
 /// Where the picture lies in its sheet, so that the fill rises across the picture and not the sheet.
 constexpr const char* kFillRect = "_Fill_Rect";
 }  // namespace
@@ -16,9 +16,8 @@ constexpr const char* kFillRect = "_Fill_Rect";
 void Slotv3::InitSlot() {
   ConfigureSlotColours();
   for (size_t i = 0; i < fillMaterials.size(); ++i) {
-    if (!fillMaterials[i]) continue;
-    auto copy = std::make_shared<Material>(*fillMaterials[i]);
-    copy->SetFloat(kFillAmount, 0);
+    std::shared_ptr<Material> copy = puzzles::EmptyCopy(fillMaterials[i]);
+    if (!copy) continue;
     fillMaterials[i] = copy;
     SpriteRenderer* renderer = At(_mySpriteRenderers, static_cast<long long>(i)).get();
     if (!renderer) continue;
@@ -37,14 +36,8 @@ void Slotv3::RefreshFillStat() {
 }
 
 void Slotv3::LerpTheFillFeedback(float p) {
-  for (const std::shared_ptr<Material>& material : fillMaterials) {
-    if (!material) continue;
-    std::shared_ptr<Material> m = material;
-    tween::To(
-        this, [m] { return m->GetFloat(kFillAmount); }, [m](float v) { m->SetFloat(kFillAmount, v); }, p,
-        kFillSeconds)
-        .SetEase(Ease::InOutSine);
-  }
+  for (const std::shared_ptr<Material>& material : fillMaterials)
+    puzzles::TweenFill(material, p, kFillSeconds, Ease::InOutSine, this);
 }
 
 void Slotv3::ConfigureSlotColours() {
