@@ -2,7 +2,8 @@
 // well's mouth along their grooves to the beds of their colours, as a child would, one groove at a time.
 // The walk looks at the board as it finds it (a monkey may have played on it first): it plans the
 // shortest way from there to every bed holding its stone, makes the first slide by touch, looks again,
-// and so on. Then the open well is told, Abraham is tapped and heard, and the winch waits to be turned.
+// and so on. Then the open well is told, the crank is turned round and round until the bucket is up, and
+// Abraham is tapped and heard.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -182,10 +183,6 @@ KAVEL_WALK_FROM("well", well, "well") {
   if (Manager(player)) return player.Fail("the board stayed once the stones were off");
 
   // Abraham speaks of the well.
-  Object* abraham = InStage(player, "Abraham");
-  if (!abraham) return player.Fail("Abraham is not by the well");
-  player.Tap(player.ToScreen(abraham->transform().position() + glm::vec3(0, 1.8f, 0)));
-  if (!ReadNarration(player, "Abraham Speaks", 2, "well-abraham")) return;
 
   // The winch waits, its crank glowing with a fingertip circling it; a finger that circles the hub turns
   // the crank.
@@ -198,19 +195,38 @@ KAVEL_WALK_FROM("well", well, "well") {
   const float before = crank->transform().localEulerAngles().z;
   glm::vec2 centre = player.ToScreen(hub);
   float radius = glm::distance(centre, player.ToScreen(hub + glm::vec3(0, 1, 0)));
+  Object* bucket = InStage(player, "Winch/Bucket");
+  const float low = bucket->transform().position().y;
+  // Round and round, clockwise, a turn every second and a half, until the bucket is up.
   player.Press(centre + glm::vec2(0, radius));
   player.Frames(1);
-  for (int i = 1; i <= 24; ++i) {
-    float angle = 1.5708f - 3.1416f * float(i) / 24;  // half a turn, clockwise
+  bool up = false;
+  for (int step = 1; step <= 24 * 12 && !up; ++step) {
+    float angle = 1.5708f - 6.2832f * float(step) / 24;
     player.MoveTo(centre + radius * glm::vec2(std::cos(angle), std::sin(angle)));
-    player.Frames(2);
+    player.Wait(1.5 / 24);
+    if (step == 12) {
+      if (std::abs(crank->transform().localEulerAngles().z - before) < 30)
+        return player.Fail("a finger circling the crank's hub did not turn it");
+      player.Shot("well-crank-turned");
+    }
+    up = Shown(InStage(player, "Drawn Story/Next"));
   }
   player.Release();
-  player.Frames(2);
-  if (std::abs(crank->transform().localEulerAngles().z - before) < 30)
-    return player.Fail("a finger circling the crank's hub did not turn it");
-  player.Shot("well-crank-turned");
-  player.Say("the stones are off the well and home; the winch waits for its spinner to wind the bucket up");
+  if (!up) return player.Fail("twelve turns of the crank did not wind the bucket up");
+  if (bucket->transform().position().y < low + 1.5f) return player.Fail("the bucket did not rise");
+  if (!ReadNarration(player, "Drawn Story", 2, "well-drawn")) return;
+  // The dial held the robin while it turned; now Abraham can be tapped and heard, once the bars that the
+  // scene's end blinks are open again.
+  player.Wait(1);
+  if (!player.WaitFor([&] { return BarsOpen(player); }, 5, "the bars to open after the well was drawn"))
+    return;
+  player.Wait(0.5);
+  Object* abraham = InStage(player, "Abraham");
+  if (!abraham) return player.Fail("Abraham is not by the well");
+  player.Tap(player.ToScreen(abraham->transform().position() + glm::vec3(0, 1.8f, 0)));
+  if (!ReadNarration(player, "Abraham Speaks", 2, "well-abraham")) return;
+  player.Say("the stones are off the well and home, and the bucket is wound up");
 }
 
 }  // namespace kavel::dev
