@@ -85,13 +85,17 @@ bool EnterStage(Player& player, std::string_view name, const std::string& shot) 
           }
         }
         if (!BarsOpen(player)) return false;
+        // The robin stands still (ten frames in one place); a stage without one (the dark before the
+        // first day) only has to hold its bars open as long.
         glm::vec2 at = RobinAt(player);
-        still = glm::distance(at, last) < 1e-4f ? still + 1 : 0;
+        bool none = std::isnan(at.x) && std::isnan(last.x);
+        still = none || glm::distance(at, last) < 1e-4f ? still + 1 : 0;
         last = at;
         return still >= 10;
       },
       kWalkSeconds,
-      fmt::format("the {} stage to show, with the robin standing in it", name.empty() ? "next" : name));
+      fmt::format("the {} stage to show, with the robin (if it has one) standing in it",
+                  name.empty() ? "next" : name));
   if (!entered) return false;
   player.Say("in stage " + StageName(player));
   if (!shot.empty()) player.Shot(shot);

@@ -26,7 +26,8 @@ Object* InStage(Player& player, std::string_view path);
 bool Shown(const Object* element);
 
 /// Plays until the named stage (any stage but the title, when `name` is empty) shows with its bars open
-/// and its robin standing still (an entry walk is over), says so, and takes a picture named `shot` when
+/// and its robin standing still (an entry walk is over; a stage without a robin only holds its bars open
+/// a moment), says so, and takes a picture named `shot` when
 /// given. Coming in by an exit whose stage was loaded ahead, the change must read no file.
 bool EnterStage(Player& player, std::string_view name, const std::string& shot = "");
 /// Where the robin of the showing stage stands, in world units; NaN when there is none.
