@@ -255,12 +255,12 @@ TEST_P(LeverTest, ABoardWithoutHomesIsSolvedAtOnceAndADisabledOneStopsChecking) 
   EXPECT_EQ(completions, 1);
   Frame();
   EXPECT_EQ(completions, 2);
-  Object* token = Token(0);
+  Ref<Object> token(Token(0));  // held weakly: it goes with the layout
   board->SetEnabled(false);
   Frames(0.2);
   EXPECT_EQ(completions, 2);
   EXPECT_TRUE(board->allLeverObjects.empty());
-  EXPECT_TRUE(token == nullptr || Ref<Object>(token).get() == nullptr);
+  EXPECT_EQ(token.get(), nullptr);
   EXPECT_TRUE(touch->useMouse);
   EXPECT_TRUE(touch->useSimulatedTouch);
   // Enabled again, one check runs over a new layout.

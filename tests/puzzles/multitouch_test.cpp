@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -277,9 +278,11 @@ class PathPairTest : public PuzzleTest {
       token->_myHomeObject = home;
       sel->onSelected.AddListener(token, &MultiTouchPuzzleToken::OnSelected);
       sel->onDeselected.AddListener(token, &MultiTouchPuzzleToken::OnDeselected);
-      token->_onPuzzleComplete.AddListener(nullptr, [this] { ++completions; });
-      token->_onPuzzleReset.AddListener(nullptr, [this] { ++resets; });
-      token->_onPuzzleFanfareComplete.AddListener(nullptr, [this] { fanfares.push_back(clock::Time()); });
+      // The tally outlives the fixture: the tokens still tell it things as the app takes them down.
+      token->_onPuzzleComplete.AddListener(nullptr, [t = tally] { ++t->completions; });
+      token->_onPuzzleReset.AddListener(nullptr, [t = tally] { ++t->resets; });
+      token->_onPuzzleFanfareComplete.AddListener(nullptr,
+                                                  [t = tally] { t->fanfares.push_back(clock::Time()); });
       made[i] = token;
     }
     made[0]->_otherToken = made[1];
@@ -295,8 +298,14 @@ class PathPairTest : public PuzzleTest {
     Drag(finger + 1, {4, y}, {7.4f, y});
   }
 
-  int completions = 0, resets = 0;
-  std::vector<double> fanfares;
+  struct Tally {
+    int completions = 0, resets = 0;
+    std::vector<double> fanfares;
+  };
+  std::shared_ptr<Tally> tally = std::make_shared<Tally>();
+  int& completions = tally->completions;
+  int& resets = tally->resets;
+  std::vector<double>& fanfares = tally->fanfares;
 };
 
 INSTANTIATE_TEST_SUITE_P(Rates, PathPairTest, ::testing::Values(30, 120),

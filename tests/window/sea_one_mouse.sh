@@ -9,7 +9,7 @@ kavel=$1
 work=$(mktemp -d)
 "$kavel" --scene sea --size 1280x720 --data-dir "$work/data" --verbose >"$work/log" 2>&1 &
 game=$!
-trap 'xdotool keyup ctrl 2>/dev/null || true; kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'xdotool keyup ctrl 2>/dev/null || true; kill "$game" 2>/dev/null; wait "$game" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 fail() {
   echo "$1"

@@ -7,7 +7,7 @@
 work=$(mktemp -d)
 "$1" --size 1280x720 --data-dir "$work/data" >"$work/log" 2>&1 &
 game=$!
-trap 'kill "$game" 2>/dev/null; wait "$game" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill "$game" 2>/dev/null; wait "$game" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 # The top of the title, where its card is drawn.
 card=720x200+280+40
