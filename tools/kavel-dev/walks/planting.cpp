@@ -77,10 +77,13 @@ KAVEL_WALK_FROM("planting", planting, "planting") {
   player.Wait(1.1);
   player.Shot("planting-card");
 
-  // The seed carried over to the pot: the pot swells while it is over it.
+  // The seed carried over to the pot: the pot swells while it is over it. Until it is planted there is
+  // nothing to grow, so neither the sprout handle nor the plant's outline shows.
   Object* seed = player.Find("Planting Canvas/Olive Card (copy)/Seed");
   Object* pot = player.Find("Planting Canvas/Planting Book/Pot");
   if (!walk::Shown(seed) || !walk::Shown(pot)) return player.Fail("no seed on the card, or no pot");
+  if (walk::Shown(pot->Find("Strip/Handle")) || walk::Shown(pot->Find("Outline")))
+    return player.Fail("the sprout handle or the plant's outline shows before a seed is planted");
   Ref<Object> seedRef(seed);
   glm::vec2 from = Centre(*seed), to = Centre(*pot) + glm::vec2(0, -40);
   player.Press(from);
