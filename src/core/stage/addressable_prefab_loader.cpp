@@ -3,6 +3,7 @@
 #include "core/progress/persistent_state_machine.h"
 #include "core/stage/stage_controller.h"
 #include "engine/data/assets.h"
+#include "engine/data/inactive_copy.h"
 #include "engine/data/scenes.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
@@ -32,15 +33,7 @@ void AddressablePrefabLoader::ResetCacheKeeping(Object* keep) {
   }
 }
 
-Object* AddressablePrefabLoader::InactiveCopy(const Template& stage) {
-  Object* root = stage.Root();
-  if (!root) return nullptr;
-  bool was = root->ActiveSelf();
-  root->SetActive(false);
-  Object* copy = Object::Copy(*root);
-  root->SetActive(was);
-  return copy;
-}
+Object* AddressablePrefabLoader::InactiveCopy(const Template& stage) { return InstantiateInactive(stage); }
 
 void AddressablePrefabLoader::SetSkippedTo(bool value) { StageController::SkippedTo() = value; }
 

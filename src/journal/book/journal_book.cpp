@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/progress/status_monitor.h"
+#include "engine/data/inactive_copy.h"
 #include "engine/scene/app.h"
 #include "engine/scene/checked.h"
 #include "engine/scene/log.h"
@@ -32,17 +33,6 @@ Object& PageAt(std::vector<Ref<Object>>& pages, int index) {
   Ref<Object>& r = At(pages, index);
   if (!r) throw DeadReference(fmt::format("page {} of the journal is gone", index));
   return *r;
-}
-// A copy of a template made while the template is inactive, so that nothing in the copy wakes before the
-// caller has set it up.
-Object* InactiveCopy(const Template& stored, Object* parent) {
-  Object* root = stored.Root();
-  if (!root) return nullptr;
-  bool was = root->ActiveSelf();
-  root->SetActive(false);
-  Object* copy = Object::Copy(*root, parent);
-  root->SetActive(was);
-  return copy;
 }
 }  // namespace
 
@@ -313,7 +303,7 @@ void JournalBook::ShowNewSeed(const NewSeed& seed) {
     seed.onCollect.Invoke();
     return;
   }
-  Object* copy = InactiveCopy(*journalEntryPrefab, nullptr);
+  Object* copy = InstantiateInactive(*journalEntryPrefab, nullptr);
   JournalEntry* entry = copy ? copy->GetComponentInChildren<JournalEntry>(true) : nullptr;
   if (!entry) {
     log::Error("The journal's entry template {} has no JournalEntry", journalEntryPrefab->Key());
@@ -354,7 +344,7 @@ void JournalBook::AddNewPages(const std::vector<std::shared_ptr<Template>>& page
   std::vector<Ref<Object>> added = pages;
   for (size_t j = 0; j < pagePrefabs.size(); ++j) {
     if (!pagePrefabs[j]) continue;
-    Object* copy = InactiveCopy(*pagePrefabs[j], first.Parent());
+    Object* copy = InstantiateInactive(*pagePrefabs[j], first.Parent());
     copy->SetSiblingIndex(lastIndex + static_cast<int>(j) + 1);
     added.emplace_back(copy);
   }

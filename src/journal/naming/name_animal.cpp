@@ -11,6 +11,7 @@
 #include "core/progress/status_monitor.h"
 #include "core/stage/stage_controller.h"
 #include "engine/camera/camera.h"
+#include "engine/data/inactive_copy.h"
 #include "engine/debug/analytics.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
@@ -56,18 +57,6 @@ std::string Lower(std::string_view s) {
     }
   }
   return out;
-}
-
-// A copy of a template made while the template is inactive, so that nothing in the copy wakes before it
-// is set up.
-Object* InactiveCopy(const Template& stored, Object* parent) {
-  Object* root = stored.Root();
-  if (!root) return nullptr;
-  bool was = root->ActiveSelf();
-  root->SetActive(false);
-  Object* copy = Object::Copy(*root, parent);
-  root->SetActive(was);
-  return copy;
 }
 
 // Destroys every chip of the bar. They are hidden at once as well: destruction waits for the end of the
@@ -172,7 +161,7 @@ void NameAnimal::NextWord() {
   suggestionIndex = next;
   const NameSuggestion suggestion = allSuggestions[next];
 
-  Object* copy = InactiveCopy(*wordSuggestionPrefab, &object());
+  Object* copy = InstantiateInactive(*wordSuggestionPrefab, &object());
   if (!copy) return;
   WordSuggestion* word = copy->GetComponentInChildren<WordSuggestion>(true);
   if (!word) {
@@ -289,7 +278,7 @@ Object* NameAnimal::BuildNameFromSelected(int removedIndex) {
   for (const Piece& p : pieces) {
     texts.push_back(p.text);
     if (!bar || !chosenNameElementPrefab) continue;
-    Object* chip = InactiveCopy(*chosenNameElementPrefab, bar);
+    Object* chip = InstantiateInactive(*chosenNameElementPrefab, bar);
     if (!chip) continue;
     chip->SetName("Choice " + p.text);
     if (auto* t = chip->GetComponent<ui::Text>()) {
@@ -406,11 +395,7 @@ void NameAnimal::ConfirmChoice() {
   if (entry) {
     // The copy flies to the journal button and then writes the name in. Its original stays as it is, so
     // that the next round copies a fresh card.
-    Object& original = entry->object();
-    bool was = original.ActiveSelf();
-    original.SetActive(false);
-    Object* copy = Object::Copy(original, nullptr);
-    original.SetActive(was);
+    Object* copy = CopyInactive(entry->object(), nullptr);
     JournalEntry* card = copy ? copy->GetComponent<JournalEntry>() : nullptr;
     if (card) {
       card->onComplete = EventList<>();

@@ -2,6 +2,7 @@
 
 #include "behaviours/prompts/pull_prompt.h"
 #include "core/stage/stage_controller.h"
+#include "engine/data/inactive_copy.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/app.h"
@@ -61,10 +62,7 @@ void SeedPlanting::PlanterPicked(Ref<Object> furrow) {
   // Copied while the chosen plant is inactive, so that nothing in the copy wakes before it is placed. The
   // copy goes to the top of this stage (of the scene, outside a stage), so that it goes when the stage goes.
   auto* stage = object().GetComponentInParent<StageController>(true);
-  bool wasActive = plant->ActiveSelf();
-  plant->SetActive(false);
-  Object* copy = Object::Copy(*plant, stage ? &stage->object() : nullptr);
-  plant->SetActive(wasActive);
+  Object* copy = CopyInactive(*plant, stage ? &stage->object() : nullptr);
   const glm::vec3 at = target->transform().position();
   copy->transform().SetPosition(at);
 
