@@ -180,6 +180,11 @@ KAVEL_WALK_FROM("tomb", tomb, "tomb") {
   if (std::abs(StoneX(player) - kOpenX) > 0.05f) return player.Fail("the open stone was dragged back");
   player.Wait(1);
   player.Shot("tomb-light");
+  // A robin that already stands on the way out (it went once, and nothing took it on) steps back first.
+  Object* exit = InStage(player, "Onward/West Exit");
+  if (exit && glm::distance(RobinAt(player), At(*exit)) < 1.6f &&
+      !WalkTo(player, {-2, -3.95f}, "back along the path"))
+    return;
   LeaveBy(player, "Onward/West Exit", "tomb-onward");
 }
 
