@@ -35,6 +35,7 @@ constexpr StageWalk kStageWalks[] = {
     {"Planting Book", "planting-book"},
     {"Shore", "shore"},
     {"Wine", "wine"},
+    {"Tomb", "tomb"},
     {"Credits", "credits"},
 };
 
