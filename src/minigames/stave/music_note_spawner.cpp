@@ -99,8 +99,18 @@ MusicalNote* MusicNoteSpawner::DoSpawnNote(int noteIndex, bool tweenScale) {
           1, kGrowSeconds);
     }
     if (tweenScale) {
+      // A shape of no size cannot be put in the physics world: the note takes touches once it has grown.
+      std::vector<Ref<Collider2D>> touch;
+      for (Collider2D* c : copy->GetComponentsInChildren<Collider2D>(true))
+        if (c->enabled()) {
+          c->SetEnabled(false);
+          touch.push_back(c);
+        }
       copy->transform().SetLocalScale(glm::vec3(0));
-      tween::Scale(*copy, 1.f, kGrowSeconds);
+      tween::Scale(*copy, 1.f, kGrowSeconds).OnComplete(copy, [touch] {
+        for (const Ref<Collider2D>& c : touch)
+          if (Collider2D* collider = c.get()) collider->SetEnabled(true);
+      });
     }
   }
   copy->SetActive(true);
