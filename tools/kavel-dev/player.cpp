@@ -190,7 +190,7 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
   cmd.add_option("--size", size, "the screen size, WxH");
   cmd.add_option("--shots", shots, "a folder for pictures of the key moments");
   cmd.add_option("--data-dir", dataDir, "the data folder (saves)");
-  cmd.add_option("--reaction", reaction, "seconds the player takes to touch what it has seen");
+  cmd.add_option("--reaction", reaction, "seconds between seeing something and touching it");
   return [] {
     auto& walks = kavel::dev::Walks();
     auto it = walks.find(name);
@@ -204,6 +204,10 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
     options.fps = fps;
     options.seed = seed;
     options.shotsDir = shots;
+    if (reaction < 0) {
+      fmt::print(stderr, "--reaction takes 0 or more seconds\n");
+      return 2;
+    }
     options.reaction = reaction;
     if (std::sscanf(size.c_str(), "%dx%d", &options.size.x, &options.size.y) != 2) {
       fmt::print(stderr, "--size takes WxH, as 1280x720\n");
