@@ -43,7 +43,8 @@ void ConstellationStar::Pulse(float magnitude, float duration) {
   SpriteRenderer* s = sparkle.get();
   if (!s) return;
   pulse_.Kill(true);
-  pulse_ = tween::PunchScale(s->object(), glm::vec3(magnitude), duration, kVibrato, kElasticity).SetOwner(this);
+  pulse_ =
+      tween::PunchScale(s->object(), glm::vec3(magnitude), duration, kVibrato, kElasticity).SetOwner(this);
 }
 
 void ConstellationStar::PunchScale() {
@@ -55,7 +56,8 @@ void ConstellationStar::PunchScale() {
     scale_.Kill();
     transform().SetLocalScale(scaleTarget_);
   }
-  punch_ = tween::PunchScale(object(), originalScale * 2.f, kScaleSeconds, kVibrato, kElasticity).SetOwner(this);
+  punch_ =
+      tween::PunchScale(object(), originalScale * 2.f, kScaleSeconds, kVibrato, kElasticity).SetOwner(this);
 }
 
 void ConstellationStar::ScaleTo(glm::vec3 to) {
@@ -81,14 +83,13 @@ void ConstellationStar::Select(Ref<ConstellationStar> previousStar) {
       // A line drawn again after the figure started over begins afresh, not from where it stood.
       previous->drawing_.Kill();
       Ref<LineRenderer> drawn(l);
-      previous->drawing_ =
-          tween::To(
-              l, [drawn] { return drawn ? drawn->GetPosition(1) : glm::vec3(0); },
-              [drawn](glm::vec3 p) {
-                if (drawn) drawn->SetPosition(1, p);
-              },
-              InLineSpace(*l, to), glm::distance(from, to))
-              .SetOwner(previous);
+      previous->drawing_ = tween::To(
+                               l, [drawn] { return drawn ? drawn->GetPosition(1) : glm::vec3(0); },
+                               [drawn](glm::vec3 p) {
+                                 if (drawn) drawn->SetPosition(1, p);
+                               },
+                               InLineSpace(*l, to), glm::distance(from, to))
+                               .SetOwner(previous);
     }
   }
   if (AudioSource* sound = selectSound.get()) sound->Play();

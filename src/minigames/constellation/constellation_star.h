@@ -25,10 +25,10 @@ class ConstellationStar : public Component {
   static constexpr int kVibrato = 10;           ///< swings of a punch
   static constexpr float kElasticity = 1;       ///< 0..1: each back-swing as far as the forward one
 
-  Ref<SpriteRenderer> sparkle;     ///< the sparkle shape that the wave punches
-  Ref<LineRenderer> line;          ///< optional: the line from this star to the next, hidden at start
-  Ref<AudioSource> selectSound;    ///< optional: played when the star is selected
-  glm::vec3 originalScale{1};      ///< run time: the star's local scale when it first started
+  Ref<SpriteRenderer> sparkle;   ///< the sparkle shape that the wave punches
+  Ref<LineRenderer> line;        ///< optional: the line from this star to the next, hidden at start
+  Ref<AudioSource> selectSound;  ///< optional: played when the star is selected
+  glm::vec3 originalScale{1};    ///< run time: the star's local scale when it first started
 
   /// Punch-scales the sparkle by `magnitude` on every axis over `duration` seconds.
   void Pulse(float magnitude, float duration);
@@ -53,11 +53,11 @@ class ConstellationStar : public Component {
   void ScaleTo(glm::vec3 to);
 
   bool started_ = false;
-  Tween scale_;    ///< the grow or shrink of the star
+  Tween scale_;               ///< the grow or shrink of the star
   glm::vec3 scaleTarget_{1};  ///< where scale_ goes
-  Tween punch_;    ///< the punch of the star
-  Tween pulse_;    ///< the punch of the sparkle
-  Tween drawing_;  ///< the line's end moving out to the next star
+  Tween punch_;               ///< the punch of the star
+  Tween pulse_;               ///< the punch of the sparkle
+  Tween drawing_;             ///< the line's end moving out to the next star
 };
 
 }  // namespace kavel

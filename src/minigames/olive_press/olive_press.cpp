@@ -105,7 +105,8 @@ void OlivePress::DropOlive(Ref<Object> olive) {
   glm::vec2 centre(0);
   if (auto* circle = GetComponent<CircleCollider2D>()) centre = circle->offset;
   o->SetParent(&object());
-  o->transform().SetLocalPosition(glm::vec3(r * std::cos(theta) + centre.x, r * std::sin(theta) + centre.y, 0));
+  o->transform().SetLocalPosition(
+      glm::vec3(r * std::cos(theta) + centre.x, r * std::sin(theta) + centre.y, 0));
   log::Info("Olive {} dropped into press {}", o->Name(), Name());
 }
 

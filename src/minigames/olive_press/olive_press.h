@@ -24,16 +24,16 @@ class Material;
 
 class OlivePress : public Component {
  public:
-  static constexpr float kStopSeconds = 0.2f;   ///< the area and the sound stop this long after a turn
-  static constexpr float kJuiceSeconds = 1.f;   ///< from the olive that completes a juicing to its telling
+  static constexpr float kStopSeconds = 0.2f;  ///< the area and the sound stop this long after a turn
+  static constexpr float kJuiceSeconds = 1.f;  ///< from the olive that completes a juicing to its telling
   static constexpr const char* kOffset = "_Offset";  ///< the roller material's value
 
   Ref<AudioSource> rotateSound;  ///< on an object of its own, which is active while the roller turns
   Ref<Object> squasher;          ///< the squashing area, active while the roller turns
   Ref<Animator> juiceAnimator;   ///< shows the juice
   std::string juiceAnimatorProperty = "DripSize";  ///< integer parameter: olives squashed so far
-  EventList<> onJuicedCallback;  ///< told kJuiceSeconds after the olive that completes a juicing
-  int olivesToJuice = 4;         ///< olives per juicing; 0 or less never juices
+  EventList<> onJuicedCallback;              ///< told kJuiceSeconds after the olive that completes a juicing
+  int olivesToJuice = 4;                     ///< olives per juicing; 0 or less never juices
   std::shared_ptr<Material> rollerMaterial;  ///< the roller's material, with the value "_Offset"
   float rollerFactor = 360;                  ///< degrees of turn per unit of roller offset; 0 rolls nothing
   float outerRadius = 0.82f;                 ///< local units from the collider's centre: where olives land
