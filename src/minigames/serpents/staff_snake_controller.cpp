@@ -446,7 +446,10 @@ void StaffSnakeController::MakeInvulnerable(float duration) {
   if (activateWhilstInvulnerable) activateWhilstInvulnerable->SetActive(true);
 }
 
-bool StaffSnakeController::IsInvulnerable() const { return invulnerableUntil >= Now(); }
+// Both times at 0 mean no period at all, not one that ends at the first instant of the game.
+bool StaffSnakeController::IsInvulnerable() const {
+  return (invulnerableSince != 0 || invulnerableUntil != 0) && invulnerableUntil >= Now();
+}
 
 float StaffSnakeController::InvulnerabilityPercentage() const {
   const float period = invulnerableUntil - invulnerableSince;
