@@ -187,7 +187,6 @@ TEST_F(SerpentsTest, ASecondTurnInTheTileOfTheFirstReplacesItAndReversalsAreRefu
   EXPECT_EQ(HeadOf(*s), glm::vec3(3, 0, 0));
   EXPECT_TRUE(s->CornerTrail.empty());
   app->Frame(0);  // destruction at the end of the frame
-  EXPECT_FALSE(s->CornerTrail.empty() && false);
   EXPECT_EQ(board->Find("Snake/Body/Corner"), nullptr);
 }
 
