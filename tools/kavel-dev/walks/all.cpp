@@ -32,6 +32,7 @@ constexpr StageWalk kStageWalks[] = {
     {"Constellation", "constellation"},
     {"Promises", "promises"},
     {"Reeds", "reeds"},
+    {"Serpents", "serpents"},
     {"Sea", "sea"},
     {"Word Tiles", "word-tiles"},
     {"Planting Book", "planting-book"},
