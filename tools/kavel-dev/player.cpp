@@ -13,6 +13,7 @@
 #include "engine/platform/events.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "engine/sound/sound.h"
 #include "engine/ui/rect_transform.h"
 #include "kavel-dev/command.h"
 
@@ -21,6 +22,7 @@ namespace {
 struct WalkEntry {
   Walk walk;
   std::string scene;
+  WalkSound sound = WalkSound::Device;
 };
 std::map<std::string, WalkEntry>& Walks() {
   static std::map<std::string, WalkEntry> w;
@@ -28,8 +30,8 @@ std::map<std::string, WalkEntry>& Walks() {
 }
 }  // namespace
 
-bool AddWalk(const char* name, Walk walk, const char* scene) {
-  Walks()[name] = {std::move(walk), scene};
+bool AddWalk(const char* name, Walk walk, const char* scene, WalkSound sound) {
+  Walks()[name] = {std::move(walk), scene, sound};
   return true;
 }
 
@@ -183,12 +185,14 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
   static std::string name, shots, size = "1280x720", dataDir;
   static int fps = 60;
   static uint64_t seed = 1;
+  static double reaction = 0;
   cmd.add_option("name", name, "the scene or chapter (\"list\" names them)")->required();
   cmd.add_option("--seed", seed, "the random seed");
   cmd.add_option("--fps", fps, "frames a second");
   cmd.add_option("--size", size, "the screen size, WxH");
   cmd.add_option("--shots", shots, "a folder for pictures of the key moments");
   cmd.add_option("--data-dir", dataDir, "the data folder (saves)");
+  cmd.add_option("--reaction", reaction, "seconds between seeing something and touching it");
   return [] {
     auto& walks = kavel::dev::Walks();
     auto it = walks.find(name);
@@ -202,6 +206,11 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
     options.fps = fps;
     options.seed = seed;
     options.shotsDir = shots;
+    if (reaction < 0) {
+      fmt::print(stderr, "--reaction takes 0 or more seconds\n");
+      return 2;
+    }
+    options.reaction = reaction;
     if (std::sscanf(size.c_str(), "%dx%d", &options.size.x, &options.size.y) != 2) {
       fmt::print(stderr, "--size takes WxH, as 1280x720\n");
       return 2;
@@ -232,6 +241,8 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
       return 1;
     }
     kavel::App app;
+    if (it->second.sound == kavel::dev::WalkSound::GameTime)
+      kavel::Sound::Get().SetOutput(kavel::Sound::Output::None);
     kavel::dev::Player player(app, options, window.get());
     // The walk starts where the game does, on the first scene, unless it names its own.
     std::vector<std::string> scenes = kavel::SceneList();
