@@ -13,6 +13,7 @@
 #include "engine/platform/events.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "engine/sound/sound.h"
 #include "engine/ui/rect_transform.h"
 #include "kavel-dev/command.h"
 
@@ -21,6 +22,7 @@ namespace {
 struct WalkEntry {
   Walk walk;
   std::string scene;
+  WalkSound sound = WalkSound::Device;
 };
 std::map<std::string, WalkEntry>& Walks() {
   static std::map<std::string, WalkEntry> w;
@@ -28,8 +30,8 @@ std::map<std::string, WalkEntry>& Walks() {
 }
 }  // namespace
 
-bool AddWalk(const char* name, Walk walk, const char* scene) {
-  Walks()[name] = {std::move(walk), scene};
+bool AddWalk(const char* name, Walk walk, const char* scene, WalkSound sound) {
+  Walks()[name] = {std::move(walk), scene, sound};
   return true;
 }
 
@@ -245,6 +247,8 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
       return 1;
     }
     kavel::App app;
+    if (it->second.sound == kavel::dev::WalkSound::GameTime)
+      kavel::Sound::Get().SetOutput(kavel::Sound::Output::None);
     kavel::dev::Player player(app, options, window.get());
     // The walk starts where the game does, on the first scene, unless it names its own.
     std::vector<std::string> scenes = kavel::SceneList();
