@@ -22,7 +22,6 @@ namespace {
 struct WalkEntry {
   Walk walk;
   std::string scene;
-  WalkSound sound = WalkSound::Device;
 };
 std::map<std::string, WalkEntry>& Walks() {
   static std::map<std::string, WalkEntry> w;
@@ -30,8 +29,8 @@ std::map<std::string, WalkEntry>& Walks() {
 }
 }  // namespace
 
-bool AddWalk(const char* name, Walk walk, const char* scene, WalkSound sound) {
-  Walks()[name] = {std::move(walk), scene, sound};
+bool AddWalk(const char* name, Walk walk, const char* scene) {
+  Walks()[name] = {std::move(walk), scene};
   return true;
 }
 
@@ -247,8 +246,10 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
       return 1;
     }
     kavel::App app;
-    if (it->second.sound == kavel::dev::WalkSound::GameTime)
-      kavel::Sound::Get().SetOutput(kavel::Sound::Output::None);
+    // Silent, with the sound timelines on the game's clock: on an audio device they would follow the
+    // device's clock, which a walk running faster than real time leaves behind, and the music's markers
+    // would not fall where a player sees them.
+    kavel::Sound::Get().SetOutput(kavel::Sound::Output::None);
     kavel::dev::Player player(app, options, window.get());
     // The walk starts where the game does, on the first scene, unless it names its own.
     std::vector<std::string> scenes = kavel::SceneList();

@@ -92,14 +92,9 @@ class Player {
 
 /// A walkthrough: plays one scene or chapter to its end with the player.
 using Walk = std::function<void(Player&)>;
-/// How the sound of a walk keeps time. On the audio device, as a player hears it, its timelines follow the
-/// device's clock, which a walk running faster than real time leaves behind. A walk that acts on what the
-/// music's markers show plays silently on the game's clock instead, so that the music keeps time with the
-/// game as it does for a player.
-enum class WalkSound { Device, GameTime };
 /// `scene`: where the walk starts; empty is where the game starts (the first scene of the list). A scene
 /// that the story cannot reach by touch yet starts its own walk.
-bool AddWalk(const char* name, Walk walk, const char* scene = "", WalkSound sound = WalkSound::Device);
+bool AddWalk(const char* name, Walk walk, const char* scene = "");
 /// Whether a walk of that name exists, and the scene it starts on (empty: where the game starts).
 bool FindWalk(const std::string& name, std::string* scene);
 /// Plays the walk of that name with `player` on the game as it stands (its scene already open).
@@ -116,11 +111,4 @@ void RunWalk(const std::string& name, Player& player);
 #define KAVEL_WALK_FROM(NAME, ID, SCENE)                                                                    \
   static void KavelWalk_##ID(::kavel::dev::Player& player);                                                 \
   [[maybe_unused]] static const bool kavel_walk_##ID = ::kavel::dev::AddWalk(NAME, &KavelWalk_##ID, SCENE); \
-  static void KavelWalk_##ID([[maybe_unused]] ::kavel::dev::Player& player)
-
-/// A walkthrough that starts on a scene of its own and plays its sound on the game's clock (WalkSound).
-#define KAVEL_WALK_FROM_ON_GAME_TIME(NAME, ID, SCENE)                                         \
-  static void KavelWalk_##ID(::kavel::dev::Player& player);                                   \
-  [[maybe_unused]] static const bool kavel_walk_##ID =                                        \
-      ::kavel::dev::AddWalk(NAME, &KavelWalk_##ID, SCENE, ::kavel::dev::WalkSound::GameTime); \
   static void KavelWalk_##ID([[maybe_unused]] ::kavel::dev::Player& player)

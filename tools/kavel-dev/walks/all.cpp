@@ -34,6 +34,7 @@ constexpr StageWalk kStageWalks[] = {
     {"Reeds", "reeds"},
     {"Serpents", "serpents"},
     {"Sea", "sea"},
+    {"Strings", "strings"},
     {"Word Tiles", "word-tiles"},
     {"Planting Book", "planting-book"},
     {"Shore", "shore"},

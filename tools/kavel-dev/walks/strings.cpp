@@ -62,7 +62,7 @@ int NewlyGlowing(Player& player, std::array<bool, kStrings>& wasGlowing) {
 
 }  // namespace
 
-KAVEL_WALK_FROM_ON_GAME_TIME("strings", strings, "strings") {
+KAVEL_WALK_FROM("strings", strings, "strings") {
   using namespace walk;
   if (!EnterStage(player, "", "strings-start")) return;
   if (StageName(player) != "Strings") return player.Fail("the strings scene shows " + StageName(player));
