@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -110,7 +112,9 @@ TEST_F(VineTest, TheVineSpansTheScreenAndFourUnitsMore) {
     EXPECT_FLOAT_EQ(top.front().y, 1.5f);
     for (size_t i = 0; i < top.size(); ++i) {
       EXPECT_FLOAT_EQ(vine->bottomLine->positions[i].y, top[i].y - 3);
-      if (i > 0) EXPECT_FLOAT_EQ(top[i].x - top[i - 1].x, 1);
+      if (i > 0) {
+        EXPECT_FLOAT_EQ(top[i].x - top[i - 1].x, 1);
+      }
     }
   }
 }
@@ -132,8 +136,12 @@ TEST_F(VineTest, TheRandomWalkStaysOnTheScreen) {
         for (size_t i = 1; i < top.size(); ++i, ++checked) {
           ASSERT_NEAR(top[i].x - top[i - 1].x, 1, 1e-3f);
           ASSERT_LE(std::abs(top[i].y - top[i - 1].y), 1 + 1e-5f);
-          if (top[i - 1].y > 2.8f) ASSERT_LE(top[i].y, top[i - 1].y);
-          if (top[i - 1].y - 2.5f < -2.8f) ASSERT_GE(top[i].y, top[i - 1].y);
+          if (top[i - 1].y > 2.8f) {
+            ASSERT_LE(top[i].y, top[i - 1].y);
+          }
+          if (top[i - 1].y - 2.5f < -2.8f) {
+            ASSERT_GE(top[i].y, top[i - 1].y);
+          }
         }
       }
       EXPECT_GT(checked, 1000);
