@@ -39,6 +39,7 @@ constexpr StageWalk kStageWalks[] = {
     {"Planting Book", "planting-book"},
     {"Shore", "shore"},
     {"Wine", "wine"},
+    {"Vine", "vine"},
     {"Olive Press", "olive-press"},
     {"Tomb", "tomb"},
     {"Credits", "credits"},
