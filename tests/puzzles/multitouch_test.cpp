@@ -357,6 +357,28 @@ TEST_P(PathPairTest, BothAtTheirEndsCompleteAndTheFanfareFollowsTheFill) {
   EXPECT_EQ(completions, 1);
 }
 
+// Once the pair completes, neither token follows a finger: the partner, still held, used to be dragged
+// back from its end after the puzzle had said it was solved.
+TEST_P(PathPairTest, AfterCompletionAHeldPartnerStaysAtItsEnd) {
+  Pair p = Build(1);
+  Drag(1, {0, 1}, {3.5f, 1});
+  Drag(2, {4, 1}, {7.5f, 1});  // the right token's check completes the pair
+  ASSERT_EQ(completions, 1);
+  EXPECT_FALSE(p.left->FollowsFingers());
+  EXPECT_FALSE(p.right->FollowsFingers());
+  for (int i = 1; i <= 6; ++i) Move(1, {3.5f - 0.6f * i, 1});  // the finger on the left one goes back
+  Move(2, {4, 1});
+  EXPECT_NEAR(glm::distance(At(p.left), glm::vec2(3, 1)), 0, 1e-4f);
+  EXPECT_TRUE(p.right->AtEnd());
+  Up(1, {0, 1});
+  Up(2, {4, 1});
+  Seconds(1.2);
+  EXPECT_TRUE(p.left->AtEnd());
+  EXPECT_TRUE(p.right->AtEnd());
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(completions, 1);
+}
+
 // The homes are the lever board's: enabling a token empties its home, completion fills both, and the
 // fanfare waits for the slower of the two fills.
 TEST_P(PathPairTest, HomesFillAtCompletionAndTheFanfareWaitsForTheSlowerOne) {
