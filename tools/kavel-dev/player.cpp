@@ -40,6 +40,12 @@ bool FindWalk(const std::string& name, std::string* scene) {
   return true;
 }
 
+void RunWalk(const std::string& name, Player& player) {
+  auto it = Walks().find(name);
+  if (it == Walks().end()) return player.Fail(fmt::format("no walkthrough named \"{}\"", name));
+  it->second.walk(player);
+}
+
 Player::Player(App& app, PlayerOptions options, platform::Window* window)
     : app_(app), options_(std::move(options)), window_(window) {
   app_.random().Seed(options_.seed);

@@ -158,6 +158,23 @@ bool ReadNarration(Player& player, std::string_view panel, int lines, const std:
                         fmt::format("the narration \"{}\" to close after {} lines", panel, lines));
 }
 
+bool ReadIfOpen(Player& player, std::string_view panel, double seconds, const std::string& shot) {
+  std::string next = std::string(panel) + "/Next";
+  if (!player.Within([&] { return Shown(InStage(player, next)); }, seconds)) return !player.Failed();
+  // A panel has a handful of lines; one that never closes is stuck.
+  for (int line = 0; line < 32 && InStage(player, panel); ++line) {
+    std::string before = LineOf(player, panel);
+    player.Wait(kReadSeconds);
+    if (line == 0 && !shot.empty()) player.Shot(shot);
+    Object* arrow = InStage(player, next);
+    if (!arrow || !Shown(arrow)) break;
+    player.TapObject(*arrow);
+    player.Within([&] { return !InStage(player, panel) || LineOf(player, panel) != before; }, 3);
+  }
+  return player.WaitFor([&] { return !InStage(player, panel); }, 3,
+                        fmt::format("the narration \"{}\" to close", panel));
+}
+
 bool Press(Player& player, std::string_view path, const std::string& what) {
   if (!player.WaitFor([&] { return Shown(InStage(player, path)); }, kWalkSeconds, what)) return false;
   player.Wait(0.3);

@@ -110,7 +110,7 @@ KAVEL_WALK_FROM("orchard", orchard, "orchard") {
       fmt::format("the serpent curls round on the bough to look at the robin ({:.0f} degrees off; its "
                   "widest gap while winding {:.3f})",
                   off, widest));
-  if (!ReadNarration(player, "At The Tree", 4, "orchard-tree")) return;
+  if (!ReadNarration(player, "At The Tree", 3, "orchard-tree")) return;
 
   // A tap on the serpent's head tells of the serpent.
   player.Tap(player.ToScreen(At(*head)));
