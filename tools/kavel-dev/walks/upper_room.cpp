@@ -45,6 +45,14 @@ const char* const kPanels[] = {"Arrive Story",
 
 // Reads every panel that is open now to its end, a line at a time, pictured as `shot` when given.
 bool ReadOpenPanels(Player& player, const std::string& shot = "") {
+  // A panel that a state switched on shows a frame or two later.
+  player.Within(
+      [&] {
+        for (const char* panel : kPanels)
+          if (walk::Shown(walk::InStage(player, std::string(panel) + "/Next"))) return true;
+        return false;
+      },
+      0.5);
   for (int guard = 0; guard < 8; ++guard) {
     const char* open = nullptr;
     for (const char* panel : kPanels)
@@ -90,7 +98,13 @@ bool SlideOut(Player& player, const std::string& side, int finger) {
 }
 
 bool OpenDoors(Player& player) {
-  if (!ReadOpenPanels(player, "upper-room-doors")) return false;
+  if (!ReadOpenPanels(player)) return false;
+  // The hands show the doors slid apart, and the stops glow where they go.
+  if (!walk::InStage(player, "Door Puzzle/Hands/West Hand") ||
+      !walk::InStage(player, "Door Puzzle/West Glow"))
+    return player.Fail("the doors wait with no prompt to show how they open"), false;
+  player.Wait(1.2);
+  player.Shot("upper-room-doors");
   // One door slid alone and let go slides shut again: both must be open together.
   if (MultiTouchPuzzleToken* west = Door(player, "West"); west && !west->AtEnd()) {
     const glm::vec3 from = west->transform().position();
@@ -161,11 +175,17 @@ bool DustLeft(Player& player, glm::ivec2& at) {
 }
 
 bool WipeTable(Player& player) {
-  if (!ReadOpenPanels(player, "upper-room-wipe")) return false;
+  if (!ReadOpenPanels(player)) return false;
   if (!player.WaitFor([&] { return Wipe(player) && Wipe(player)->tex; }, 2, "the dust to be ready to wipe"))
     return false;
   WipeDust* wipe = Wipe(player);
   const int goal = wipe->wipingGoal;
+  if (wipe->totalColoured == 0) {
+    if (!walk::InStage(player, "Dust Canvas/Rubbing"))
+      return player.Fail("the dusty table waits with no cloth to show the rubbing"), false;
+    player.Wait(0.6);
+    player.Shot("upper-room-wipe");
+  }
   // Rub along the middle of the table, and then along its far and near edges.
   Stroke(player, wipe->maxY * 0.5f, 40);
   const int first = Wipe(player) ? Wipe(player)->totalColoured : goal;
@@ -193,10 +213,16 @@ bool WipeTable(Player& player) {
 }
 
 bool FillLamp(Player& player) {
-  if (!ReadOpenPanels(player, "upper-room-lamp")) return false;
+  if (!ReadOpenPanels(player)) return false;
   Object* hole = walk::InStage(player, "Lamp/Oil Hole");
   auto* receptor = hole ? hole->GetComponent<GodMomentReceptor>() : nullptr;
   if (!receptor) return player.Fail("the lamp has no hole for the oil"), false;
+  if (receptor->fillProgress == 0) {
+    if (!walk::InStage(player, "Lamp Puzzle/Carrying Hand") || !walk::InStage(player, "Oil/Paths/West Way"))
+      return player.Fail("the empty lamp waits with no hand or way to show how the oil goes"), false;
+    player.Wait(1);
+    player.Shot("upper-room-lamp");
+  }
   bool shot = false;
   for (const char* name : {"West Flask", "East Flask"}) {
     Object* flask = walk::InStage(player, std::string("Oil/") + name);
@@ -227,6 +253,7 @@ KAVEL_WALK_FROM("upper-room", upper_room, "upper-room") {
   if (StageName(player) != "Upper Room")
     return player.Fail("the upper room scene shows " + StageName(player));
 
+  player.Say("the room's story stands at " + StoryState(player));
   for (int step = 0; step < 16; ++step) {
     const std::string state = StoryState(player);
     if (state == "Arriving" || state == "Opened" || state == "Wiped" || state == "Lit") {
