@@ -620,6 +620,42 @@ TEST_P(TeamFillTest, AWrongHandleIsRefusedAndMaySlideBackAlongItsPath) {
   }
 }
 
+// A handle let go short of the receptor slides home; taken again on its way, it follows the finger and
+// the slide is given up, instead of pulling the handle home from under the finger for two seconds.
+TEST_P(TeamFillTest, AHandleTakenAgainOnItsWayHomeFollowsTheFinger) {
+  receptor->object().SetActive(true);
+  Object* rail = Object::Create("Rail");
+  auto* path = rail->AddComponent<PointPath>();
+  path->points = {{2, 0, 0}, {8, 0, 0}};
+  GodMomentHandle* h = Handle("Jar", 1, 0.5f, {2, 0});
+  auto* drag = h->object().AddComponent<DragAlongPath>();
+  drag->paths = {path};
+  drag->onDragEnd.AddListener(h, [h](const Finger&) { h->ReturnToHome(); });
+  Drag(1, {2, 0}, {6, 0});
+  Up(1, {6, 0});
+  Seconds(0.5);
+  const float x = h->transform().position().x;
+  ASSERT_LT(x, 5.9f);  // on its way home
+  ASSERT_GT(x, 2.1f);
+  Drag(2, {x, 0}, {7.5f, 0});
+  Seconds(0.3);
+  EXPECT_NEAR(h->transform().position().x, 7.5f, 1e-3f);
+  Seconds(2);
+  EXPECT_NEAR(h->transform().position().x, 7.5f, 1e-3f) << "the slide home was not given up";
+  Up(2, {7.5f, 0});
+  Seconds(2.1);
+  EXPECT_NEAR(h->transform().position().x, 2, 1e-3f);  // let go again, it goes home
+
+  // Sent home while a finger still holds it (as a wrong handle is), it slides home all the same.
+  drag->onDragEnd.RemoveListeners(h);
+  Drag(3, {2, 0}, {6, 0});
+  h->ReturnToHome();
+  Seconds(0.2);
+  Up(3, {6, 0});
+  Seconds(2);
+  EXPECT_NEAR(h->transform().position().x, 2, 1e-3f);
+}
+
 TEST_P(TeamFillTest, TheFlashBlowsUpCompletesAndShrinksBackIntoPlace) {
   Object* pathway = Object::Create("Pathway");
   receptor->inputPathways = {pathway};
