@@ -38,6 +38,7 @@ constexpr StageWalk kStageWalks[] = {
     {"Word Tiles", "word-tiles"},
     {"Planting Book", "planting-book"},
     {"Shore", "shore"},
+    {"Upper Room", "upper-room"},
     {"Wine", "wine"},
     {"Vine", "vine"},
     {"Olive Press", "olive-press"},
