@@ -594,5 +594,22 @@ TEST(RenderArt, SpritesLoadFromBakedSheets) {
   EXPECT_FLOAT_EQ(wing->pixelsPerUnit, render::kSvgUnitsPerWorldUnit);
   EXPECT_FALSE(Assets::Get().Load<render::Sprite>("art/robin/beak"));
 }
+
+// A sprite of an atlas loads in the background as it does at once: the key names a sprite in a sheet's
+// file, which is what is looked for.
+TEST(RenderArt, AtlasSpritesLoadInTheBackground) {
+  App app;
+  std::vector<std::string> errors;
+  Assets::Get().SetErrorSink([&](const std::string& e) { errors.push_back(e); });
+  std::shared_ptr<render::Sprite> wing;
+  Assets::Get().LoadAsync<render::Sprite>("art/robin/wing", nullptr,
+                                          [&](std::shared_ptr<render::Sprite> s) { wing = std::move(s); });
+  Assets::Get().WaitAll();
+  app.Frame(0.02);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_TRUE(wing);
+  EXPECT_EQ(wing->name, "wing");
+  Assets::Get().SetErrorSink(nullptr);
+}
 }  // namespace
 }  // namespace kavel

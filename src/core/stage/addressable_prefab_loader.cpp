@@ -7,6 +7,7 @@
 #include "engine/data/scenes.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
+#include "engine/ui/image.h"
 
 namespace kavel {
 
@@ -33,7 +34,12 @@ void AddressablePrefabLoader::ResetCacheKeeping(Object* keep) {
   }
 }
 
-Object* AddressablePrefabLoader::InactiveCopy(const Template& stage) { return InstantiateInactive(stage); }
+Object* AddressablePrefabLoader::InactiveCopy(const Template& stage) {
+  Object* copy = InstantiateInactive(stage);
+  // Its canvas names its sprites by key: they load now, in the background, not as the stage shows.
+  if (copy) ui::PrefetchSprites(*copy);
+  return copy;
+}
 
 void AddressablePrefabLoader::SetSkippedTo(bool value) { StageController::SkippedTo() = value; }
 

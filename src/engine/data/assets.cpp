@@ -283,7 +283,9 @@ std::shared_ptr<detail::AssetEntry> Assets::Start(std::type_index type, std::str
                                                   std::function<void(std::shared_ptr<void>)> done) {
   const AssetKind* kind = FindAssetKind(type);
   Callback cb{owner ? owner->Id() : ThingId{}, owner != nullptr, std::move(done)};
-  if (!kind || !content::Exists(key, kind->extension)) {
+  // As Load looks: a kind may keep several assets in one file (the sprites of an atlas).
+  if (!kind ||
+      !content::Exists(kind->file ? kind->file(std::string(key)) : std::string(key), kind->extension)) {
     ReportError(kind ? fmt::format("there is no {} \"{}\"", kind->name, key)
                      : fmt::format("there is no kind of asset to load \"{}\"", key));
     if (cb.fn) due_.emplace_back(nullptr, std::move(cb));

@@ -167,7 +167,7 @@ CanvasMesh Image::Mesh() {
   SpriteInfo info;
   if (overrideSprite) {
     info = SpriteInfoOf(*overrideSprite);
-  } else if (auto found = FindSprite(sprite)) {
+  } else if (auto found = prefetched_ && prefetchedKey_ == sprite ? prefetched_ : FindSprite(sprite)) {
     info = SpriteInfoOf(*found);
   }
   BuildImageMesh(mesh_, now.rect, info, *this);
@@ -182,6 +182,24 @@ Material* Image::OwnMaterial() {
     ownMaterial_ = true;
   }
   return material.get();
+}
+
+void Image::Prefetch() {
+  if (sprite.empty() || (prefetched_ && prefetchedKey_ == sprite)) return;
+  // Only through the asset loader: a resolver of its own (tests) finds its sprites without files.
+  if (*g_resolver || !FindAssetKind(typeid(render::Sprite))) return;
+  Ref<Image> self(this);
+  std::string key = sprite;
+  Assets::Get().LoadAsync<render::Sprite>(key, this, [self, key](std::shared_ptr<render::Sprite> found) {
+    if (Image* image = self.get()) {
+      image->prefetchedKey_ = key;
+      image->prefetched_ = std::move(found);
+    }
+  });
+}
+
+void PrefetchSprites(Object& root) {
+  for (Image* image : root.GetComponentsInChildren<Image>(true)) image->Prefetch();
 }
 
 KAVEL_COMPONENT(Image) {

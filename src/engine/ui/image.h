@@ -62,6 +62,11 @@ class Image : public Component, public Graphic {
   /// (or of the default sprite material), which it then replaces.
   Material* OwnMaterial();
 
+  /// Starts loading the sprite named by `sprite` in the background, and holds it once loaded, so that the
+  /// image shows without reading a file when it first draws. A stage loaded ahead of its coming in
+  /// (PrefetchSprites) asks this of every image it has.
+  void Prefetch();
+
   Component& AsComponent() override { return *this; }
   std::shared_ptr<Material> DrawMaterial() const override { return material; }
   bool IsRaycastTarget() const override { return raycastTarget; }
@@ -92,7 +97,13 @@ class Image : public Component, public Graphic {
   std::optional<Built> built_;
   bool ownMaterial_ = false;
   unsigned version_ = 0;
+  std::string prefetchedKey_;                   ///< the key the prefetched sprite was loaded for
+  std::shared_ptr<render::Sprite> prefetched_;  ///< held so that the loader keeps it until it draws
 };
+
+/// Prefetches the sprites of every image at or below `root`, inactive ones included: a stage loaded
+/// ahead of its coming in then reads no file for its canvas when it shows.
+void PrefetchSprites(Object& root);
 
 /// Builds an image's geometry for a rectangle (exposed for tests and for other graphics).
 void BuildImageMesh(MeshData& out, const Rect& rect, const SpriteInfo& sprite, const Image& settings);

@@ -52,14 +52,9 @@ const StageWalk* WalkOf(std::string_view stage) {
   return nullptr;
 }
 
-}  // namespace
-
-KAVEL_WALK("all", all) {
+// Plays every stage as it comes in, with the walk of its scene, until the credits bring back the title.
+void PlayToTheCredits(Player& player) {
   using namespace walk;
-  if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Book/Cover/Begin")); }, kWalkSeconds,
-                      "the title"))
-    return;
-  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
   std::string last = "Title";
   for (size_t played = 0; played < std::size(kStageWalks) * 2; ++played) {
     // The next stage: one that is not the stage just played (the title again, after the credits).
@@ -80,6 +75,24 @@ KAVEL_WALK("all", all) {
     last = walk->endsOn.empty() ? stage : std::string(walk->endsOn);
   }
   player.Fail("the story went on past every stage without reaching the credits");
+}
+
+}  // namespace
+
+KAVEL_WALK("all", all) {
+  using namespace walk;
+  if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Book/Cover/Begin")); }, kWalkSeconds,
+                      "the title"))
+    return;
+  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
+  PlayToTheCredits(player);
+}
+
+// The story resumed from what the data folder saved (--data-dir), and played on to the credits.
+KAVEL_WALK("finish", finish) {
+  using namespace walk;
+  if (!Press(player, "Canvas/Book/Cover/Resume", "the title's Resume button")) return;
+  PlayToTheCredits(player);
 }
 
 }  // namespace kavel::dev

@@ -170,6 +170,7 @@ KAVEL_WALK_FROM("boatyard", boatyard, "boatyard") {
   if (!player.WaitFor([&] { return InStage(player, "East Exit") != nullptr; }, 4, "the way on to open"))
     return;
   player.Say("the bricks hoisted the beam, the planks are fitted and the right peg closed the hole");
+  LeaveBy(player, "East Exit");
 }
 
 }  // namespace kavel::dev

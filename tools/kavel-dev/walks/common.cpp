@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/stage/stage_controller.h"
+#include "engine/data/data_folder.h"
 #include "engine/data/file_reads.h"
 #include "engine/spline/spline.h"
 #include "engine/text/text_base.h"
@@ -79,8 +80,12 @@ bool EnterStage(Player& player, std::string_view name, const std::string& shot) 
           std::vector<std::string> names = data::FileReads::Names();
           names.erase(names.begin(), names.end() - static_cast<long>(std::min(reads, names.size())));
           // A chapter's tune changes with the stage, and its streams open as it starts: that is the
-          // music's reading, not the stage's.
-          std::erase_if(names, [](const std::string& n) { return n.find("/content/sound/") != n.npos; });
+          // music's reading, not the stage's. The saved records in the data folder are read and written as
+          // they are kept (a section opened as the robin leaves).
+          const std::string saves = data::DataFolder::Root();
+          std::erase_if(names, [&](const std::string& n) {
+            return n.find("/content/sound/") != n.npos || (!saves.empty() && n.starts_with(saves));
+          });
           reads = names.size();
           if (reads > 0) {
             player.Fail(fmt::format("going into {} read {} file(s): {}", StageName(player), reads,
@@ -177,6 +182,27 @@ bool ReadIfOpen(Player& player, std::string_view panel, double seconds, const st
   }
   return player.WaitFor([&] { return !InStage(player, panel); }, 3,
                         fmt::format("the narration \"{}\" to close", panel));
+}
+
+bool PickUpSeed(Player& player, std::string_view path, const std::string& shot) {
+  Object* seed = InStage(player, path);
+  if (!seed) return player.Fail(fmt::format("no seed \"{}\" lies in the stage", path)), false;
+  player.Tap(player.ToScreen(seed->transform().position() + glm::vec3(0, 0.3f, 0)));
+  if (!player.WaitFor([&] { return !InStage(player, path); }, kWalkSeconds,
+                      fmt::format("the robin to pick up \"{}\"", path)))
+    return false;
+  // Without a journal (a scene opened on its own may have none) the seed only goes.
+  if (!player.Find("Journal")) return true;
+  const char* card = "Journal Entry (copy)/Card";
+  if (!player.WaitFor([&] { return Shown(player.Find(card)); }, 3, "the seed's card")) return false;
+  if (!shot.empty()) player.Shot(shot);
+  // The journal opens on its seeds, writes the name in, and shuts by itself.
+  const char* book = "Journal/Book Canvas/Book";
+  if (!player.WaitFor([&] { return !Shown(player.Find(card)) && player.Find(book); }, 10,
+                      "the journal to open on the seed's page"))
+    return false;
+  return player.WaitFor([&] { return !player.Find(book) && BarsOpen(player); }, 20,
+                        "the journal to shut once the seed's name is written");
 }
 
 bool BeginStory(Player& player) {

@@ -47,6 +47,9 @@ bool ReadNarration(Player& player, std::string_view panel, int lines, const std:
 /// left, and waits for it to close. True when it closed or never showed: for walks that read the board,
 /// where a panel may be gone already or half read.
 bool ReadIfOpen(Player& player, std::string_view panel, double seconds = 1, const std::string& shot = "");
+/// Taps a seed lying in the stage (a path in it): the robin hops to it, the seed goes, and the journal
+/// shows its card (pictured as `shot`) and writes its name in; true once the journal has shut again.
+bool PickUpSeed(Player& player, std::string_view path, const std::string& shot = "");
 /// Presses Begin on the title, plays the first light (its walk), and waits for the meadow to show.
 bool BeginStory(Player& player);
 /// Waits for an interface button to show, and presses it.

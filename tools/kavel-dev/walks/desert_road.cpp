@@ -201,6 +201,7 @@ KAVEL_WALK_FROM("desert-road", desert_road, "desert-road") {
   if (PrintsOnGround(player, "Sand Prints") == 0)
     return player.Fail("the robin left no prints in the sand by the tent");
   player.Shot("desert-way-on");
+  LeaveBy(player, "East Exit");
 }
 
 }  // namespace kavel::dev

@@ -17,6 +17,8 @@ void ThereAndBack(Player& player) {
   if (!WalkTo(player, PathPoint(player, "Meadow Path", 0) + glm::vec2(1.5f, 0), "the robin to hop west"))
     return;
   player.Shot("meadow-west");
+  // The acorn in the grass, the first seed for the plot.
+  if (!PickUpSeed(player, "Acorn", "meadow-acorn")) return;
   if (!WalkTo(player, PathPoint(player, "Meadow Path", -1), "the robin to hop back to the fork")) return;
 
   // Adam: a tap on his tunic walks the robin up the stepping stones to him, and he speaks.

@@ -123,6 +123,9 @@ KAVEL_WALK_FROM("orchard", orchard, "orchard") {
   player.Tap(player.ToScreen(At(*eve) + glm::vec3(0, 1.8f, 0)));
   if (!ReadNarration(player, "Adam and Eve", 2, "orchard-people")) return;
 
+  // The fig lying by the far path, the seed for the plot.
+  if (!PickUpSeed(player, "Fallen Fig", "orchard-fig")) return;
+
   // On to the east end, where the arrow shows the way on.
   if (!WalkTo(player, PathPoint(player, "Far Path", -1) + glm::vec2(-1.5f, 0),
               "the robin to hop to the east end"))

@@ -59,6 +59,7 @@ KAVEL_WALK_FROM("shore", shore, "shore") {
               "the robin to hop to the east end"))
     return;
   player.Shot("shore-way-on");
+  LeaveBy(player, "East Exit");
 }
 
 }  // namespace kavel::dev

@@ -220,6 +220,11 @@ KAVEL_WALK_FROM("well", well, "well") {
   if (!up) return player.Fail("twelve turns of the crank did not wind the bucket up");
   if (bucket->transform().position().y < low + 0.3f) return player.Fail("the bucket did not rise");
   if (!ReadIfOpen(player, "Drawn Story", 3, "well-drawn")) return;
+  // Abraham gives thanks, and the story goes on; opened on its own, the scene stays.
+  if (!ReadNarration(player, "Abraham Thanks", 2, "well-abraham")) return;
+  player.Wait(1.5);
+  if (StageName(player) != "Well")
+    return player.Say("the bucket is up, Abraham gives thanks, and the story goes on");
   // The dial held the robin while it turned; now Abraham can be tapped and heard, once the bars that the
   // scene's end blinks are open again.
   player.Wait(1);
@@ -229,7 +234,7 @@ KAVEL_WALK_FROM("well", well, "well") {
   Object* abraham = InStage(player, "Abraham");
   if (!abraham) return player.Fail("Abraham is not by the well");
   player.Tap(player.ToScreen(abraham->transform().position() + glm::vec3(0, 1.8f, 0)));
-  if (!ReadNarration(player, "Abraham Speaks", 2, "well-abraham")) return;
+  if (!ReadNarration(player, "Abraham Speaks", 2, "well-abraham-tapped")) return;
   player.Say("the stones are off the well and home, and the bucket is wound up");
 }
 

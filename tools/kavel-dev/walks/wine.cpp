@@ -163,6 +163,7 @@ KAVEL_WALK_FROM("wine", wine, "wine") {
   if (!WalkTo(player, PathPoint(player, "Floor Path", -1) + glm::vec2(-1.5f, 0), "the robin to hop east"))
     return;
   player.Shot("wine-way-on");
+  LeaveBy(player, "East Exit");
 }
 
 }  // namespace kavel::dev

@@ -105,9 +105,15 @@ KAVEL_WALK_FROM("word-tiles", word_tiles, "word-tiles") {
   const bool sungBefore = StoryState(player) == "Done";
   bool sawScramble = false, sawSolved = false, sawSong = sungBefore;
   int turns = 0;
-  for (int round = 0; round < 60 && !player.Failed(); ++round) {
+  bool done = sungBefore;
+  for (int round = 0; round < 60 && !player.Failed() && !done; ++round) {
+    // In the story, the next stage may come in as soon as the song is sung.
+    if (StageName(player) != "Word Tiles") {
+      done = sawSong;
+      break;
+    }
     const std::string state = StoryState(player);
-    if (state == "Done") break;
+    if ((done = state == "Done")) break;
     if (std::string panel = OpenPanel(player); !panel.empty()) {
       if (panel == "Song") sawSong = true;
       if (!ReadOpenPanel(player, panel,
@@ -157,9 +163,11 @@ KAVEL_WALK_FROM("word-tiles", word_tiles, "word-tiles") {
     player.Wait(0.3);
   }
   if (player.Failed()) return;
-  if (StoryState(player) != "Done")
-    return player.Fail("the song was not sung to its end: " + StoryState(player));
+  if (!done) return player.Fail("the song was not sung to its end: " + StoryState(player));
   if (!sawSong) return player.Fail("the line of the song was never read");
+  // In the story the chapter goes on from here.
+  player.Wait(1.5);
+  if (StageName(player) != "Word Tiles") return player.Say("the song is sung, and the story goes on");
   if (!player.WaitFor([&] { return !InStage(player, "Words"); }, 3, "the words to go once they were read"))
     return;
   player.Wait(0.5);
