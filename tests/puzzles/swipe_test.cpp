@@ -331,6 +331,38 @@ children:
   EXPECT_EQ(probe->heard, Lines{"cut"});
 }
 
+TEST_P(SwipeAtFrameRate, OnlyTheFingerThatStartedASlashCuts) {
+  Object* root = Load(R"(name: Reeds
+children:
+  - name: Probe
+    SwipeProbe: {}
+  - name: Slash
+    SwishToCut: {onCut: ["../Probe:SwipeProbe Note cut"]}
+    FingerEvents: {onDown: [".:SwishToCut OnTouchDown"], onUpdate: [".:SwishToCut OnTouchMoved"],
+                   onUp: [".:SwishToCut OnTouchUp"]}
+)");
+  ASSERT_TRUE(root);
+  auto* probe = root->Find("Probe")->GetComponent<SwipeProbe>();
+  // Two fingers held level, a hand's width apart: the second is where the slash starts, the first
+  // resting 3 pixels beside it is no slash, nor is its lifting the end of one.
+  Push(1, PointerPhase::Down, {500, 500});
+  Frame();
+  Line(2, {503, 500}, {503.2f, 500}, 0.1, false);
+  Push(1, PointerPhase::Move, {500.1f, 500});
+  Frame();
+  Push(1, PointerPhase::Up, {500.1f, 500});
+  Frame();
+  EXPECT_TRUE(probe->heard.empty());
+  // The finger that started it still cuts by itself.
+  for (int i = 1; i <= 6; ++i) {
+    Push(2, PointerPhase::Move, {503.2f + 0.55f * float(i), 500});
+    Frame();
+  }
+  EXPECT_EQ(probe->heard, Lines{"cut"});
+  Push(2, PointerPhase::Up, {506.5f, 500});
+  Frame();
+}
+
 // ---- The lock ----
 
 constexpr const char* kLock = R"(name: Tomb

@@ -56,5 +56,44 @@ TEST(MonkeyPlan, OneSeedGivesOneGameOfTouchesThatAllEnd) {
   }
 }
 
+TEST(MonkeyPlan, AimedStrokesLandWholeOnWhatCanBeTouched) {
+  // Some strokes of a minute are aimed, and every event of one carries the same aim.
+  Counts counts;
+  auto plan = Plan(3, 60 * 60, 60, {1280, 720}, &counts);
+  EXPECT_GT(counts.aimed, 5);
+  EXPECT_LT(counts.aimed, counts.taps + counts.drags);
+  for (const Frame& f : plan) EXPECT_EQ(f.aims.size(), f.pointers.size());
+
+  using P = platform::PointerPhase;
+  auto frame = [](std::vector<platform::PointerEvent> e, std::vector<uint32_t> a) {
+    Frame f;
+    f.pointers = std::move(e);
+    f.aims = std::move(a);
+    return f;
+  };
+  const glm::ivec2 screen{1000, 500};
+  std::vector<glm::vec2> targets = {{100, 100}, {990, 490}};
+  int asked = 0;
+  auto look = [&] {
+    ++asked;
+    return targets;
+  };
+  Aimer aimer;
+  // Aim 3 picks the second target: the drag keeps its way (+50, 0) and stays on the screen; the plain
+  // tap of another finger is left where it was planned.
+  auto out = aimer.Aim(frame({{0, P::Down, {10, 10}}, {1, P::Down, {7, 7}}}, {3, 0}), screen, look);
+  EXPECT_EQ(out[0].position, glm::vec2(990, 490));
+  EXPECT_EQ(out[1].position, glm::vec2(7, 7));
+  out = aimer.Aim(frame({{0, P::Move, {60, 10}}}, {3}), screen, look);
+  EXPECT_EQ(out[0].position, glm::vec2(1000, 490));
+  out = aimer.Aim(frame({{0, P::Up, {60, 10}}}, {3}), screen, look);
+  EXPECT_EQ(out[0].position, glm::vec2(1000, 490));
+  EXPECT_EQ(asked, 1);  // the targets are looked for once, as the stroke starts
+  // With nothing to aim at, a stroke lands where it was planned.
+  targets.clear();
+  out = aimer.Aim(frame({{0, P::Down, {20, 30}}}, {5}), screen, look);
+  EXPECT_EQ(out[0].position, glm::vec2(20, 30));
+}
+
 }  // namespace
 }  // namespace kavel::dev::monkey

@@ -46,7 +46,7 @@ for ((i = 0; i < kills; i++)); do
 
   entered=$(grep -c '^walk: in stage ' "$work/killed$i.log" || true)
   if ((entered == 0)); then
-    allowed=" Meadow "  # nothing saved yet, or the first stage
+    allowed=" First Light Meadow "  # nothing saved yet (Begin opens the first light), or the meadow after it
   else
     allowed=" ${order[entered - 1]} ${order[entered]:-} "
   fi

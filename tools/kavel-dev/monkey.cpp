@@ -1,4 +1,5 @@
-// kavel-dev monkey: plays a scene with random touches for a while and reports what it left behind.
+// kavel-dev monkey: plays a scene with random touches for a while and reports what it left behind; with
+// --then-walk the scene's walk plays on from where the monkey left it, to show it can still be finished.
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -6,14 +7,18 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/camera/camera.h"
 #include "engine/data/assets.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/scenes.h"
+#include "engine/physics/colliders.h"
 #include "engine/platform/events.h"
 #include "engine/platform/window.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "kavel-dev/command.h"
 #include "kavel-dev/monkey_plan.h"
 #include "kavel-dev/player.h"
@@ -39,6 +44,28 @@ uint64_t Digest(App& app) {
   return h;
 }
 
+/// What a finger could go for now, as screen points: the buttons that take a press and the middles of
+/// the colliders that show, in the scene's order.
+std::vector<glm::vec2> Targets(App& app, glm::ivec2 screen) {
+  std::vector<glm::vec2> out;
+  auto add = [&](glm::vec2 p) {
+    if (p.x >= 0 && p.y >= 0 && p.x <= float(screen.x) && p.y <= float(screen.y)) out.push_back(p);
+  };
+  Camera* camera = Camera::Main();
+  app.ForEachObject(
+      [&](Object& o) {
+        if (auto* button = o.GetComponent<ui::Button>();
+            button && button->enabled() && button->IsInteractable())
+          if (auto* rect = o.GetComponent<ui::RectTransform>()) add(rect->WorldRect().center());
+        if (!camera) return;
+        for (Collider2D* c : o.GetComponents<Collider2D>())
+          if (c->enabled())
+            add(glm::vec2(camera->WorldToScreenPoint(glm::vec3(c->WorldBounds().center(), 0))));
+      },
+      false);
+  return out;
+}
+
 }  // namespace
 }  // namespace kavel::dev
 
@@ -47,7 +74,9 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
   static double seconds = 60;
   static int fps = 60;
   static uint64_t seed = 1;
+  static bool thenWalk = false;
   cmd.add_option("name", name, "a walk (its scene) or a scene of the list")->required();
+  cmd.add_flag("--then-walk", thenWalk, "then play the walk of that name from where the monkey left off");
   cmd.add_option("--seconds", seconds, "game seconds to play");
   cmd.add_option("--seed", seed, "the seed of the touches and of the game");
   cmd.add_option("--fps", fps, "frames a second");
@@ -61,7 +90,12 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
     }
     std::string scene;
     std::vector<std::string> scenes = SceneList();
-    if (dev::FindWalk(name, &scene)) {
+    bool hasWalk = dev::FindWalk(name, &scene);
+    if (thenWalk && !hasWalk) {
+      fmt::print(stderr, "monkey: --then-walk needs a walk named \"{}\"\n", name);
+      return 2;
+    }
+    if (hasWalk) {
       if (scene.empty() && !scenes.empty()) scene = scenes.front();
     } else if (std::find(scenes.begin(), scenes.end(), name) != scenes.end()) {
       scene = name;
@@ -113,6 +147,7 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
     const int frames = int(seconds * fps + 0.5);
     std::vector<dev::monkey::Frame> plan = dev::monkey::Plan(seed, frames, fps, screen, &counts);
     int frame = 0;
+    dev::monkey::Aimer aimer;
     try {
       for (; frame < frames; ++frame) {
         const dev::monkey::Frame& f = plan[size_t(frame)];
@@ -121,7 +156,10 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
           platform::SetScreenSize(f.resize);
           q.app.push_back({platform::AppEventKind::Resized, f.resize});
         }
-        q.pointers.insert(q.pointers.end(), f.pointers.begin(), f.pointers.end());
+        glm::ivec2 now = platform::ScreenSize();
+        std::vector<platform::PointerEvent> pointers =
+            aimer.Aim(f, now, [&] { return dev::Targets(app, now); });
+        q.pointers.insert(q.pointers.end(), pointers.begin(), pointers.end());
         q.app.insert(q.app.end(), f.app.begin(), f.app.end());
         Assets::Get().WaitAll();
         app.Frame(1.0 / fps);
@@ -134,9 +172,9 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
     }
     fmt::print(
         "monkey {} (scene {}, seed {}): {:.1f} s of game time, {} touches ({} taps, {} drags, {} holds, {} "
-        "two-finger, {} swipes, {} resting), {} turns, {} pauses\n",
+        "two-finger, {} swipes, {} resting; {} aimed), {} turns, {} pauses\n",
         name, scene, seed, double(frame) / fps, counts.Touches(), counts.taps, counts.drags, counts.holds,
-        counts.twoFinger, counts.swipes, counts.resting, counts.turns, counts.pauses);
+        counts.twoFinger, counts.swipes, counts.resting, counts.aimed, counts.turns, counts.pauses);
     fmt::print("errors {}, warnings {}, live objects {}, running tweens {}, routines {}, digest {:016x}\n",
                errors, warnings, app.ObjectCount(), tween::ActiveCount(), app.RoutineCount(),
                dev::Digest(app));
@@ -144,6 +182,24 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
       fmt::print(stderr, "monkey {}: {} logged error(s), the first: {}\n", name, errors, firstError);
       return 1;
     }
+    if (!thenWalk || app.QuitRequested()) return 0;
+    // The child puts the phone down a moment (every finger lifts, resting ones too) and a player that
+    // knows the scene picks it up and finishes it from there.
+    platform::Events().app.push_back({platform::AppEventKind::Background, {}});
+    app.Frame(1.0 / fps);
+    platform::Events().app.push_back({platform::AppEventKind::Foreground, {}});
+    app.Frame(1.0 / fps);
+    dev::PlayerOptions options;
+    options.fps = fps;
+    options.seed = seed;
+    options.size = platform::ScreenSize();
+    dev::Player player(app, options, window.get());
+    dev::RunWalk(name, player);
+    if (player.Failed()) {
+      fmt::print(stderr, "monkey {}: the walk after it failed: {}\n", name, player.Failure());
+      return 1;
+    }
+    fmt::print("walk {} reached its end {:.1f} s after the monkey\n", name, player.Elapsed());
     return 0;
   };
 }

@@ -2,10 +2,14 @@
 // What the monkey does, frame by frame: random taps, drags, holds, two-finger twists and pinches, swipes,
 // resting fingers left by Ctrl-clicks, turns of the device and trips to the background, drawn from its
 // own seeded source (not the game's), so that one seed gives the same touches whatever the game does.
+// Some taps and drags are aimed: where they land is chosen when they start, among the things that can be
+// touched then (a child's finger goes for what it sees), by a number drawn with the plan, so one seed and
+// one game still give one run.
 #include <glm/glm.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +21,8 @@ namespace kavel::dev::monkey {
 /// One frame of the plan: the events pushed before the frame runs.
 struct Frame {
   std::vector<platform::PointerEvent> pointers;
+  /// For each pointer event: 0, or the aim of the stroke it belongs to (the same for all its events).
+  std::vector<uint32_t> aims;
   std::vector<platform::AppEvent> app;
   glm::ivec2 resize{0};  ///< a new screen size, or 0 0
 };
@@ -24,6 +30,7 @@ struct Frame {
 /// How many of each action the plan holds, for the report.
 struct Counts {
   int taps = 0, drags = 0, holds = 0, twoFinger = 0, swipes = 0, resting = 0, turns = 0, pauses = 0;
+  int aimed = 0;  ///< of the taps and drags, those aimed at something that can be touched
   int Touches() const { return taps + drags + holds + twoFinger + swipes + resting; }
 };
 
@@ -47,17 +54,28 @@ inline std::vector<Frame> Plan(uint64_t seed, int frames, int fps, glm::ivec2 si
     return glm::vec2(uniform(0.03, 0.97) * screen.x, uniform(0.03, 0.97) * screen.y);
   };
   // Every touch lands on the screen it is made on.
-  auto push = [&](int at, int id, platform::PointerPhase phase, glm::vec2 p, bool ctrl = false) {
+  auto push = [&](int at, int id, platform::PointerPhase phase, glm::vec2 p, bool ctrl = false,
+                  uint32_t aim = 0) {
     p = glm::clamp(p, glm::vec2(0), glm::vec2(screen));
-    if (at < int(plan.size())) plan[size_t(at)].pointers.push_back({id, phase, p, ctrl});
+    if (at < int(plan.size())) {
+      plan[size_t(at)].pointers.push_back({id, phase, p, ctrl});
+      plan[size_t(at)].aims.push_back(aim);
+    }
   };
   // A finger pressed at `from`, moved evenly to `to` over `length` frames, let go there.
-  auto stroke = [&](int at, int id, glm::vec2 from, glm::vec2 to, int length) {
-    push(at, id, platform::PointerPhase::Down, from);
+  auto stroke = [&](int at, int id, glm::vec2 from, glm::vec2 to, int length, uint32_t aim = 0) {
+    push(at, id, platform::PointerPhase::Down, from, false, aim);
     for (int i = 1; i <= length; ++i)
-      push(at + i, id, platform::PointerPhase::Move, from + (to - from) * (float(i) / float(length)));
-    push(at + length + 1, id, platform::PointerPhase::Up, to);
+      push(at + i, id, platform::PointerPhase::Move, from + (to - from) * (float(i) / float(length)), false,
+           aim);
+    push(at + length + 1, id, platform::PointerPhase::Up, to, false, aim);
     return at + length + 2;
+  };
+  // Half the taps and drags go for something; never 0, which is "not aimed".
+  auto aim = [&] {
+    uint32_t a = uniform(0, 1) < 0.5 ? uint32_t(rng() | 1u) : 0u;
+    if (a) ++c.aimed;
+    return a;
   };
   int at = 0;
   std::vector<glm::vec2> resting;
@@ -67,10 +85,12 @@ inline std::vector<Frame> Plan(uint64_t seed, int frames, int fps, glm::ivec2 si
     int id = uniform(0, 1) < 0.5 ? 0 : 1;
     if (roll < 0.32) {
       glm::vec2 p = point();
-      at = stroke(at, id, p, p + glm::vec2(uniform(-3, 3), uniform(-3, 3)), seconds(0.02, 0.12));
+      glm::vec2 to = p + glm::vec2(uniform(-3, 3), uniform(-3, 3));
+      at = stroke(at, id, p, to, seconds(0.02, 0.12), aim());
       ++c.taps;
     } else if (roll < 0.50) {
-      at = stroke(at, id, point(), point(), seconds(0.2, 1.2));
+      glm::vec2 from = point(), to = point();
+      at = stroke(at, id, from, to, seconds(0.2, 1.2), aim());
       ++c.drags;
     } else if (roll < 0.62) {
       glm::vec2 p = point();
@@ -131,5 +151,35 @@ inline std::vector<Frame> Plan(uint64_t seed, int frames, int fps, glm::ivec2 si
   if (counts) *counts = c;
   return plan;
 }
+
+/// Moves aimed strokes onto their targets as they happen. At an aimed stroke's first event the targets
+/// are asked for (screen points, in a stable order) and the stroke picks one by its aim; every event of
+/// the stroke is then moved by the same amount, so a drag keeps its length and way, and stays on the
+/// screen. With no target the stroke lands where it was planned.
+class Aimer {
+ public:
+  /// `frame`'s pointer events, aimed; `targets` is called only when an aimed stroke starts.
+  template <class Targets>
+  std::vector<platform::PointerEvent> Aim(const Frame& frame, glm::ivec2 screen, Targets&& targets) {
+    std::vector<platform::PointerEvent> out = frame.pointers;
+    for (size_t i = 0; i < out.size(); ++i) {
+      uint32_t a = i < frame.aims.size() ? frame.aims[i] : 0;
+      if (a == 0) continue;
+      platform::PointerEvent& e = out[i];
+      if (e.phase == platform::PointerPhase::Down) {
+        std::vector<glm::vec2> points = targets();
+        shift_[a] = points.empty() ? glm::vec2(0) : points[a % points.size()] - e.position;
+      }
+      auto it = shift_.find(a);
+      if (it == shift_.end()) continue;
+      e.position = glm::clamp(e.position + it->second, glm::vec2(0), glm::vec2(screen));
+      if (e.phase == platform::PointerPhase::Up) shift_.erase(it);
+    }
+    return out;
+  }
+
+ private:
+  std::map<uint32_t, glm::vec2> shift_;
+};
 
 }  // namespace kavel::dev::monkey

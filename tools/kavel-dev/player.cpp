@@ -40,6 +40,12 @@ bool FindWalk(const std::string& name, std::string* scene) {
   return true;
 }
 
+void RunWalk(const std::string& name, Player& player) {
+  auto it = Walks().find(name);
+  if (it == Walks().end()) return player.Fail(fmt::format("no walkthrough named \"{}\"", name));
+  it->second.walk(player);
+}
+
 Player::Player(App& app, PlayerOptions options, platform::Window* window)
     : app_(app), options_(std::move(options)), window_(window) {
   app_.random().Seed(options_.seed);
@@ -183,12 +189,14 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
   static std::string name, shots, size = "1280x720", dataDir;
   static int fps = 60;
   static uint64_t seed = 1;
+  static double reaction = 0;
   cmd.add_option("name", name, "the scene or chapter (\"list\" names them)")->required();
   cmd.add_option("--seed", seed, "the random seed");
   cmd.add_option("--fps", fps, "frames a second");
   cmd.add_option("--size", size, "the screen size, WxH");
   cmd.add_option("--shots", shots, "a folder for pictures of the key moments");
   cmd.add_option("--data-dir", dataDir, "the data folder (saves)");
+  cmd.add_option("--reaction", reaction, "seconds between seeing something and touching it");
   return [] {
     auto& walks = kavel::dev::Walks();
     auto it = walks.find(name);
@@ -202,6 +210,11 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
     options.fps = fps;
     options.seed = seed;
     options.shotsDir = shots;
+    if (reaction < 0) {
+      fmt::print(stderr, "--reaction takes 0 or more seconds\n");
+      return 2;
+    }
+    options.reaction = reaction;
     if (std::sscanf(size.c_str(), "%dx%d", &options.size.x, &options.size.y) != 2) {
       fmt::print(stderr, "--size takes WxH, as 1280x720\n");
       return 2;

@@ -97,6 +97,8 @@ using Walk = std::function<void(Player&)>;
 bool AddWalk(const char* name, Walk walk, const char* scene = "");
 /// Whether a walk of that name exists, and the scene it starts on (empty: where the game starts).
 bool FindWalk(const std::string& name, std::string* scene);
+/// Plays the walk of that name with `player` on the game as it stands (its scene already open).
+void RunWalk(const std::string& name, Player& player);
 
 }  // namespace kavel::dev
 

@@ -11,9 +11,13 @@ namespace {
 std::string Text(glm::vec3 p) { return fmt::format("({}, {}, {})", p.x, p.y, p.z); }
 }  // namespace
 
-void SwishToCut::OnTouchDown(const Finger& finger) { OnTouchDown(finger.GetLastWorldPosition(0)); }
+void SwishToCut::OnTouchDown(const Finger& finger) {
+  OnTouchDown(finger.GetLastWorldPosition(0));
+  finger_ = finger.index;
+}
 
 void SwishToCut::OnTouchDown(glm::vec3 start) {
+  finger_ = -1;
   start.z = 0;
   log::Info("Swish to cut started {}", Text(start));
   startPoint = start;
@@ -46,6 +50,14 @@ void SwishToCut::OnTouchMoved(glm::vec3 point) {
   }
 }
 
+void SwishToCut::OnTouchMoved(const Finger& finger) {
+  if (Heard(finger)) OnTouchMoved(finger.GetLastWorldPosition(0));
+}
+
+void SwishToCut::OnTouchUp(const Finger& finger) {
+  if (Heard(finger)) OnTouchUp();
+}
+
 void SwishToCut::OnTouchUp() {
   if (!isValid) return;
   log::Info("Aborting swish to cut! Finger up");
@@ -59,8 +71,10 @@ KAVEL_COMPONENT(SwishToCut) {
   FIELD(firstMovedAt);
   OPERATION_AS(OnTouchDown, void(const Finger&));
   OPERATION_AS(OnTouchDown, void(glm::vec3));
-  OPERATION(OnTouchMoved);
-  OPERATION(OnTouchUp);
+  OPERATION_AS(OnTouchMoved, void(glm::vec3));
+  OPERATION_AS(OnTouchMoved, void(const Finger&));
+  OPERATION_AS(OnTouchUp, void());
+  OPERATION_AS(OnTouchUp, void(const Finger&));
 }
 
 }  // namespace kavel

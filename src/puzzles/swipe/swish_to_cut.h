@@ -3,10 +3,13 @@
 // than `kMaxRise` up or down from where it started, done within `kMaxSlashSeconds` of its first movement.
 // A slash that strays, dawdles or lifts is given up; the next finger down starts a new one.
 //
+// A slash started by a finger is judged by that finger alone: bound to the finger events, the moves and
+// lifts of other fingers are not heard (two fingers held level side by side are not a slash).
+//
 //   - name: Slash
 //     SwishToCut: {onCut: ["'/Reeds Story:StateMachine' TriggerByLabel Cut"]}
-//     FingerEvents: {onDown: [".:SwishToCut OnTouchDown"], onUp: [".:SwishToCut OnTouchUp"]}
-//     FingerPoints: {onUpdate: [".:SwishToCut OnTouchMoved"]}
+//     FingerEvents: {onDown: [".:SwishToCut OnTouchDown"], onUpdate: [".:SwishToCut OnTouchMoved"],
+//                    onUp: [".:SwishToCut OnTouchUp"]}
 //
 // The distances are world units, so they mean the same share of the view on every screen (the camera
 // shows 10 units of height): a cut is a fifth of the screen's height across.
@@ -36,8 +39,17 @@ class SwishToCut : public Component {
   /// Starts a slash at a world point.
   void OnTouchDown(glm::vec3 start);
   void OnTouchMoved(glm::vec3 point);
+  /// The finger's last world position judged, when it is the finger that started the slash.
+  void OnTouchMoved(const Finger& finger);
   /// Gives up a slash under way.
   void OnTouchUp();
+  /// Gives up the slash under way when this is the finger that started it.
+  void OnTouchUp(const Finger& finger);
+
+ private:
+  bool Heard(const Finger& finger) const { return finger_ < 0 || finger.index == finger_; }
+
+  int finger_ = -1;  ///< the finger that started the slash; -1: started at a point, any finger is heard
 };
 
 }  // namespace kavel

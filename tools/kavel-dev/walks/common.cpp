@@ -76,9 +76,13 @@ bool EnterStage(Player& player, std::string_view name, const std::string& shot) 
           // behind an exit is loaded ahead, so the change itself reads no file (it writes the save).
           size_t reads = data::FileReads::Count() - readsAtExit;
           readsAtExit = SIZE_MAX;
+          std::vector<std::string> names = data::FileReads::Names();
+          names.erase(names.begin(), names.end() - static_cast<long>(std::min(reads, names.size())));
+          // A chapter's tune changes with the stage, and its streams open as it starts: that is the
+          // music's reading, not the stage's.
+          std::erase_if(names, [](const std::string& n) { return n.find("/content/sound/") != n.npos; });
+          reads = names.size();
           if (reads > 0) {
-            std::vector<std::string> names = data::FileReads::Names();
-            names.erase(names.begin(), names.end() - static_cast<long>(std::min(reads, names.size())));
             player.Fail(fmt::format("going into {} read {} file(s): {}", StageName(player), reads,
                                     fmt::join(names, ", ")));
             return true;
@@ -156,6 +160,33 @@ bool ReadNarration(Player& player, std::string_view panel, int lines, const std:
   }
   return player.WaitFor([&] { return !InStage(player, panel); }, 3,
                         fmt::format("the narration \"{}\" to close after {} lines", panel, lines));
+}
+
+bool ReadIfOpen(Player& player, std::string_view panel, double seconds, const std::string& shot) {
+  std::string next = std::string(panel) + "/Next";
+  if (!player.Within([&] { return Shown(InStage(player, next)); }, seconds)) return !player.Failed();
+  // A panel has a handful of lines; one that never closes is stuck.
+  for (int line = 0; line < 32 && InStage(player, panel); ++line) {
+    std::string before = LineOf(player, panel);
+    player.Wait(kReadSeconds);
+    if (line == 0 && !shot.empty()) player.Shot(shot);
+    Object* arrow = InStage(player, next);
+    if (!arrow || !Shown(arrow)) break;
+    player.TapObject(*arrow);
+    player.Within([&] { return !InStage(player, panel) || LineOf(player, panel) != before; }, 3);
+  }
+  return player.WaitFor([&] { return !InStage(player, panel); }, 3,
+                        fmt::format("the narration \"{}\" to close", panel));
+}
+
+bool BeginStory(Player& player) {
+  if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Book/Cover/Begin")); }, kWalkSeconds,
+                      "the title"))
+    return false;
+  player.Shot("title");
+  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return false;
+  RunWalk("first-light", player);
+  return !player.Failed() && EnterStage(player, "Meadow");
 }
 
 bool Press(Player& player, std::string_view path, const std::string& what) {

@@ -43,6 +43,12 @@ bool LeaveBy(Player& player, std::string_view exit, const std::string& shot = ""
 /// Reads the narration panel at `panel` (a path in the stage) to its end, pressing its arrow once a line
 /// as a reader would, and waits for it to close. The first line is pictured as `shot` when given.
 bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot = "");
+/// Reads the narration panel at `panel` to its end if it shows within `seconds`, however many lines are
+/// left, and waits for it to close. True when it closed or never showed: for walks that read the board,
+/// where a panel may be gone already or half read.
+bool ReadIfOpen(Player& player, std::string_view panel, double seconds = 1, const std::string& shot = "");
+/// Presses Begin on the title, plays the first light (its walk), and waits for the meadow to show.
+bool BeginStory(Player& player);
 /// Waits for an interface button to show, and presses it.
 bool Press(Player& player, std::string_view path, const std::string& what);
 

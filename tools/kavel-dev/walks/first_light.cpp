@@ -142,8 +142,9 @@ KAVEL_WALK_FROM("first-light", first_light, "first-light") {
   if (StoryState(player) != "Day")
     return player.Fail("the story did not come to the day (" + StoryState(player) + ")");
 
-  // The day over the garden: full light, the sun above the hills, the dark's stars and the dial gone.
-  if (!player.WaitFor([&] { return Daylight(player) >= 1 && Ambient(player) > 0.99f; }, 6,
+  // The day over the garden: full light, the sun above the hills, the dark's stars and the dial gone. In
+  // the story the day rests there a few seconds, and then the meadow comes in.
+  if (!player.WaitFor([&] { return Daylight(player) >= 1 && Ambient(player) > 0.99f; }, 3,
                       "the full light of day"))
     return;
   if (!player.WaitFor([&] { return BarsOpen(player); }, 3, "the bars to open on the day")) return;

@@ -1,19 +1,16 @@
-// The garden walk from the start of the game, by touch: Begin on the title; in the meadow, the welcome,
-// a hop west and back to the fork, up the stepping stones to Adam, who speaks; east to the river and down
-// its side path to the deer drinking at the water, who is told of; on to the orchard, both of its paths
-// and the rabbit under the pomegranate; and back the way the robin came, through the river, to the meadow.
+// The garden walk from the start of the game, by touch: Begin on the title and the first light; in the
+// meadow, the welcome, a hop west and back to the fork, up the stepping stones to Adam, who speaks; east to
+// the river and down its side path to the deer drinking at the water, who is told of; on to the orchard,
+// both of its paths and the rabbit under the pomegranate; and back the way the robin came, through the
+// river, to the meadow. In the whole book the robin then goes on east, out of the orchard's far end.
 #include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
+namespace {
 
-KAVEL_WALK("garden-walk", garden_walk) {
+// The three stages there and back, from the meadow as it comes in.
+void ThereAndBack(Player& player) {
   using namespace walk;
-  if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Book/Cover/Begin")); }, kWalkSeconds,
-                      "the title"))
-    return;
-  player.Shot("title");
-  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
-
   // The meadow: the welcome says how to walk, and then the robin walks.
   if (!EnterStage(player, "Meadow")) return;
   if (!ReadNarration(player, "Welcome", 2, "meadow-welcome")) return;
@@ -73,6 +70,24 @@ KAVEL_WALK("garden-walk", garden_walk) {
   if (InStage(player, "Welcome")) return player.Fail("the meadow told its welcome a second time");
   if (glm::distance(RobinAt(player), PathPoint(player, "East Path", -1)) > 2)
     return player.Fail("the robin did not come back in by the meadow's east exit");
+}
+
+}  // namespace
+
+KAVEL_WALK("garden-walk", garden_walk) {
+  if (walk::BeginStory(player)) ThereAndBack(player);
+}
+
+// In the whole book: there and back, then east through the river and the orchard, and out of its far end
+// to the naming of the animals. On its own it begins the story first.
+KAVEL_WALK("garden-on", garden_on) {
+  using namespace walk;
+  if (StageName(player) == "Title" && !BeginStory(player)) return;
+  ThereAndBack(player);
+  if (player.Failed() || !LeaveBy(player, "East Exit")) return;
+  if (!EnterStage(player, "River") || !LeaveBy(player, "East Exit")) return;
+  if (!EnterStage(player, "Orchard") || !LeaveBy(player, "East Exit")) return;
+  player.Say("out of the orchard's far end, on to the naming");
 }
 
 }  // namespace kavel::dev

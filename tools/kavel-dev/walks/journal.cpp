@@ -59,8 +59,7 @@ KAVEL_WALK("journal", journal) {
                       "the title"))
     return;
   if (Shown(Badge(player))) return player.Fail("the journal button shows on the title");
-  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
-  if (!EnterStage(player, "Meadow")) return;
+  if (!BeginStory(player)) return;
 
   // The button shows as the stage comes in, faint in the top right corner, while the welcome is told.
   if (!player.WaitFor([&] { return BadgeShows(player); }, 3, "the journal button to show in the meadow"))

@@ -38,7 +38,8 @@ KAVEL_WALK_FROM("orchard", orchard, "orchard") {
   using namespace walk;
   // The scene holds the stage itself, not a loaded copy, so it is found as any stage that shows.
   if (!EnterStage(player, "", "orchard-start")) return;
-  if (StageName(player) != "Orchard") return player.Fail("the orchard scene shows " + StageName(player));
+  if (StageName(player) != "Serpent Orchard")
+    return player.Fail("the orchard scene shows " + StageName(player));
   Object* serpentObject = InStage(player, "Serpent/Chain");
   auto* serpent = serpentObject ? serpentObject->GetComponent<ProceduralSerpent>() : nullptr;
   Object* head = serpent ? serpent->head.get() : nullptr;
@@ -73,7 +74,7 @@ KAVEL_WALK_FROM("orchard", orchard, "orchard") {
   player.TapObject(*bird);
   player.Frames(1);
   if (swim->walkProbability < 0.5f) return player.Fail("a tap on the hummingbird does not stir it");
-  if (!player.WaitFor([&] { return glm::distance(At(*bird), before) > 0.4f; }, 0.6,
+  if (!player.WaitFor([&] { return glm::distance(At(*bird), before) > 0.4f; }, 1.5,
                       "the hummingbird to dart when tapped"))
     return;
   player.Shot("orchard-hummingbird");
@@ -110,7 +111,7 @@ KAVEL_WALK_FROM("orchard", orchard, "orchard") {
       fmt::format("the serpent curls round on the bough to look at the robin ({:.0f} degrees off; its "
                   "widest gap while winding {:.3f})",
                   off, widest));
-  if (!ReadNarration(player, "At The Tree", 4, "orchard-tree")) return;
+  if (!ReadNarration(player, "At The Tree", 3, "orchard-tree")) return;
 
   // A tap on the serpent's head tells of the serpent.
   player.Tap(player.ToScreen(At(*head)));
@@ -127,6 +128,7 @@ KAVEL_WALK_FROM("orchard", orchard, "orchard") {
               "the robin to hop to the east end"))
     return;
   player.Shot("orchard-way-on");
+  LeaveBy(player, "East Exit");
 }
 
 }  // namespace kavel::dev

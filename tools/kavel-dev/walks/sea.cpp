@@ -50,13 +50,12 @@ KAVEL_WALK_FROM("sea", sea, "sea") {
   if (!EnterStage(player, "", "sea-start")) return;
   if (StageName(player) != "Sea") return player.Fail("the sea scene shows " + StageName(player));
 
-  if (StoryState(player) == "Arriving" && !ReadNarration(player, "Arrive Story", 2, "sea-arrive")) return;
+  if (StoryState(player) == "Arriving" && !ReadIfOpen(player, "Arrive Story", 3, "sea-arrive")) return;
   if (!player.WaitFor([&] { return StoryState(player) != "Arriving"; }, 3, "the puzzle to show")) return;
 
   if (StoryState(player) == "Parting") {
     // The prompt shows two hands pushing the waves apart, and says how to do it with one mouse.
-    if (InStage(player, "Puzzle/Push Story") && !ReadNarration(player, "Puzzle/Push Story", 2, "sea-push"))
-      return;
+    if (!ReadIfOpen(player, "Puzzle/Push Story", 1, "sea-push")) return;
     // Let go too soon, halfway out, a wave slides home and its half of the sea closes again.
     if (Object* grip = InStage(player, "Sea/West Wave/Grip")) {
       const glm::vec3 from = grip->transform().position();
@@ -95,8 +94,8 @@ KAVEL_WALK_FROM("sea", sea, "sea") {
                       glm::vec2(wave->transform().position())) > 0.1f)
       return player.Fail(std::string("the ") + side + " wave did not stay out on its light once let go");
   }
-  if (StoryState(player) == "Parted" && !ReadNarration(player, "Parted Story", 2, "sea-parted")) return;
-  if (StoryState(player) == "Crossing" && !ReadNarration(player, "Cross Story", 1, "sea-crossing")) return;
+  if (StoryState(player) == "Parted" && !ReadIfOpen(player, "Parted Story", 3, "sea-parted")) return;
+  if (StoryState(player) == "Crossing" && !ReadIfOpen(player, "Cross Story", 3, "sea-crossing")) return;
   player.Wait(3);
   player.Shot("sea-people-crossing");
 

@@ -33,12 +33,12 @@ KAVEL_WALK("turn-phone", turn_phone) {
   if (!player.WaitFor([&] { return !promptShown(); }, 0.1, "the turn prompt to go once turned")) return;
   player.Shot("turned-title");
   if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
-  if (!EnterStage(player, "Meadow", "turned-meadow")) return;
+  if (!EnterStage(player, "First Light", "turned-first-light")) return;
   // Held upright again, the game carries on: the gate is done once turned.
   player.Turn(upright);
   player.Wait(0.5);
   if (promptShown()) return player.Fail("the turn prompt came back after the game went on");
-  player.Say("turned on its side: the prompt is gone and the meadow shows");
+  player.Say("turned on its side: the prompt is gone and the story shows");
 }
 
 }  // namespace kavel::dev

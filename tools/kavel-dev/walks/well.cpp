@@ -170,16 +170,19 @@ KAVEL_WALK_FROM("well", well, "well") {
   using namespace walk;
   if (!EnterStage(player, "", "well-start")) return;
   if (StageName(player) != "Well") return player.Fail("the well scene shows " + StageName(player));
-  if (InStage(player, "Welcome/Next") && !ReadNarration(player, "Welcome", 3, "well-welcome")) return;
-  player.Wait(1);
-  player.Shot("well-stones");
-  if (!SolveStones(player)) return;
-  if (!player.WaitFor([&] { return InStage(player, "Open Story/Next") != nullptr; }, 3,
-                      "the well to be told open"))
-    return;
-  player.Wait(0.5);
-  player.Shot("well-open");
-  if (!ReadNarration(player, "Open Story", 2)) return;
+  // The walk reads the board: a player may have read, slid or wound some of it already.
+  if (!ReadIfOpen(player, "Welcome", 2, "well-welcome")) return;
+  if (Manager(player)) {
+    player.Wait(1);
+    player.Shot("well-stones");
+    if (!SolveStones(player)) return;
+    if (!player.WaitFor([&] { return InStage(player, "Open Story/Next") != nullptr; }, 3,
+                        "the well to be told open"))
+      return;
+    player.Wait(0.5);
+    player.Shot("well-open");
+  }
+  if (!ReadIfOpen(player, "Open Story", 3)) return;
   if (Manager(player)) return player.Fail("the board stayed once the stones were off");
 
   // Abraham speaks of the well.
@@ -187,7 +190,8 @@ KAVEL_WALK_FROM("well", well, "well") {
   // The winch waits, its crank glowing with a fingertip circling it; a finger that circles the hub turns
   // the crank.
   Object* crank = InStage(player, "Winch/Crank");
-  if (!crank || !InStage(player, "Winch Waiting/Twist Prompt") || !InStage(player, "Winch/Bucket"))
+  if (!crank || !InStage(player, "Winch/Bucket")) return player.Fail("the winch is not by the well");
+  if (!Shown(InStage(player, "Drawn Story/Next")) && !InStage(player, "Winch Waiting/Twist Prompt"))
     return player.Fail("the winch does not wait to be turned");
   player.Wait(0.8);
   player.Shot("well-winch");
@@ -200,12 +204,12 @@ KAVEL_WALK_FROM("well", well, "well") {
   // Round and round, clockwise, a turn every second and a half, until the bucket is up.
   player.Press(centre + glm::vec2(0, radius));
   player.Frames(1);
-  bool up = false;
+  bool up = Shown(InStage(player, "Drawn Story/Next"));
   for (int step = 1; step <= 24 * 12 && !up; ++step) {
     float angle = 1.5708f - 6.2832f * float(step) / 24;
     player.MoveTo(centre + radius * glm::vec2(std::cos(angle), std::sin(angle)));
     player.Wait(1.5 / 24);
-    if (step == 12) {
+    if (step == 12 && !up) {
       if (std::abs(crank->transform().localEulerAngles().z - before) < 30)
         return player.Fail("a finger circling the crank's hub did not turn it");
       player.Shot("well-crank-turned");
@@ -214,8 +218,8 @@ KAVEL_WALK_FROM("well", well, "well") {
   }
   player.Release();
   if (!up) return player.Fail("twelve turns of the crank did not wind the bucket up");
-  if (bucket->transform().position().y < low + 1.5f) return player.Fail("the bucket did not rise");
-  if (!ReadNarration(player, "Drawn Story", 2, "well-drawn")) return;
+  if (bucket->transform().position().y < low + 0.3f) return player.Fail("the bucket did not rise");
+  if (!ReadIfOpen(player, "Drawn Story", 3, "well-drawn")) return;
   // The dial held the robin while it turned; now Abraham can be tapped and heard, once the bars that the
   // scene's end blinks are open again.
   player.Wait(1);

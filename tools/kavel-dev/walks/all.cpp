@@ -1,0 +1,78 @@
+// The whole book from an empty data folder, by touch: Begin on the title, and then every stage as it comes
+// in is played by the walk of its scene, chapter after chapter, until the credits bring the book back to
+// the table.
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+
+#include "kavel-dev/walks/common.h"
+
+namespace kavel::dev {
+namespace {
+
+// The walk that plays each stage of the story, by the stage's name, and the stage it ends on when it plays
+// on through more than one.
+struct StageWalk {
+  std::string_view stage, walk, endsOn = {};
+};
+constexpr StageWalk kStageWalks[] = {
+    {"First Light", "first-light"},
+    {"Meadow", "garden-on", "Orchard"},
+    {"Name Otters", "name-otters"},
+    {"Name Fish", "name-fish"},
+    {"Serpent Orchard", "orchard"},
+    {"Tree of Testing", "tree-of-testing"},
+    {"Furrows", "furrows"},
+    {"Boatyard", "boatyard"},
+    {"Flood", "flood"},
+    {"Desert Road", "desert-road"},
+    {"Well", "well"},
+    {"Star Ring", "star-ring"},
+    {"Reeds", "reeds"},
+    {"Sea", "sea"},
+    {"Word Tiles", "word-tiles"},
+    {"Planting Book", "planting-book"},
+    {"Shore", "shore"},
+    {"Wine", "wine"},
+    {"Tomb", "tomb"},
+    {"Credits", "credits"},
+};
+
+const StageWalk* WalkOf(std::string_view stage) {
+  for (const StageWalk& s : kStageWalks)
+    if (s.stage == stage) return &s;
+  return nullptr;
+}
+
+}  // namespace
+
+KAVEL_WALK("all", all) {
+  using namespace walk;
+  if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Book/Cover/Begin")); }, kWalkSeconds,
+                      "the title"))
+    return;
+  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
+  std::string last = "Title";
+  for (size_t played = 0; played < std::size(kStageWalks) * 2; ++played) {
+    // The next stage: one that is not the stage just played (the title again, after the credits).
+    if (!player.WaitFor([&] { return !StageName(player).empty() && StageName(player) != last; }, 60,
+                        fmt::format("the stage after \"{}\"", last)))
+      return;
+    std::string stage = StageName(player);
+    if (stage == "Title") {
+      if (last != "Credits") return player.Fail("the title came back after " + last + ", not the credits");
+      player.Say("the book is back on the table after the credits");
+      return;
+    }
+    const StageWalk* walk = WalkOf(stage);
+    if (!walk) return player.Fail("no walk plays the stage \"" + stage + "\"");
+    player.Say(fmt::format("{:.0f} s: {} ({})", player.Elapsed(), stage, walk->walk));
+    RunWalk(std::string(walk->walk), player);
+    if (player.Failed()) return;
+    last = walk->endsOn.empty() ? stage : std::string(walk->endsOn);
+  }
+  player.Fail("the story went on past every stage without reaching the credits");
+}
+
+}  // namespace kavel::dev
