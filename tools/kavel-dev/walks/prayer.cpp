@@ -55,7 +55,7 @@ bool ReadPanel(Player& player, std::string_view panel, const std::string& shot =
 
 // The hints that come back when a child lingers: read and closed wherever they are open.
 bool ReadHints(Player& player) {
-  for (const char* hint : {"Trace/Hint", "Heaven/Hint", "Way/Hint"})
+  for (const char* hint : {"Trace/Hint", "Heaven/Prompt/Hint", "Way/Hint"})
     if (walk::InStage(player, hint) && !ReadPanel(player, hint)) return false;
   return true;
 }
@@ -113,8 +113,12 @@ bool Trace(Player& player) {
   const float followed =
       glm::distance(glm::vec2(light->transform().position()), glm::vec2(way->Position(0.5)));
   player.Shot("prayer-tracing");
+  const bool handHid = walk::InStage(player, "Trace/Hand") == nullptr;
   player.Release();
   player.Frames(2);
+  if (!handHid || !walk::InStage(player, "Trace/Hand"))
+    return player.Fail("the hand that shows the stroke did not step aside for the finger and come back"),
+           false;
   if (followed > 0.35f)
     return player.Fail(fmt::format("the light stayed {} from the finger", followed)), false;
   if (glm::distance(glm::vec2(light->transform().position()), top) > 0.1f)
@@ -137,7 +141,11 @@ bool Hold(Player& player) {
   player.Press(at);
   player.Wait(1.5);
   const float grown = held->transform().localScale().x;
+  const bool handHid = walk::InStage(player, "Heaven/Prompt/Press Hand") == nullptr;
   player.Release();
+  player.Frames(2);
+  if (!handHid || !walk::InStage(player, "Heaven/Prompt/Press Hand"))
+    return player.Fail("the pressing hand did not step aside for the finger and come back"), false;
   if (!(grown > rest + 0.1f)) return player.Fail("the light did not grow while it was held"), false;
   player.Wait(1);
   if (!(held->transform().localScale().x < grown - 0.1f))
