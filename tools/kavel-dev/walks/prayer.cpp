@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/particles/particle_system.h"
 #include "engine/spline/spline.h"
 #include "engine/states/state_machine.h"
 #include "engine/text/text_base.h"
@@ -82,6 +83,11 @@ bool LetFearsGo(Player& player) {
     if (!held) continue;
     if (letGo == 0) player.Shot("prayer-fear");
     player.Tap(player.ToScreen(held->transform().position()));
+    // Every touch is answered: a few glints of light spring from under the finger.
+    Object* glint = walk::InStage(player, "Touch/Glint");
+    auto* glints = glint ? glint->GetComponent<ParticleSystem>() : nullptr;
+    if (!glints || glints->particleCount() == 0)
+      return player.Fail("a touch on a fear gave no glint of light"), false;
     if (!player.WaitFor([&] { return !held; }, 1.5, "a touched fear to slip away")) return false;
     ++letGo;
   }
@@ -137,9 +143,10 @@ bool Hold(Player& player) {
   Ref<Object> held(light);
   const glm::vec2 at = player.ToScreen(light->transform().position());
   const float rest = light->transform().localScale().x;
-  // Held a moment and let go: it grows, then fades back.
+  // Held a moment and let go: it grows, then fades back (unless a player had nearly filled it already).
   player.Press(at);
   player.Wait(1.5);
+  if (StoryState(player) == "Filled") return player.Release(), true;
   const float grown = held->transform().localScale().x;
   const bool handHid = walk::InStage(player, "Heaven/Prompt/Press Hand") == nullptr;
   player.Release();
