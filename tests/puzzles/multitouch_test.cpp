@@ -357,6 +357,28 @@ TEST_P(PathPairTest, BothAtTheirEndsCompleteAndTheFanfareFollowsTheFill) {
   EXPECT_EQ(completions, 1);
 }
 
+// Once the pair completes, neither token follows a finger: the partner, still held, used to be dragged
+// back from its end after the puzzle had said it was solved.
+TEST_P(PathPairTest, AfterCompletionAHeldPartnerStaysAtItsEnd) {
+  Pair p = Build(1);
+  Drag(1, {0, 1}, {3.5f, 1});
+  Drag(2, {4, 1}, {7.5f, 1});  // the right token's check completes the pair
+  ASSERT_EQ(completions, 1);
+  EXPECT_FALSE(p.left->FollowsFingers());
+  EXPECT_FALSE(p.right->FollowsFingers());
+  for (int i = 1; i <= 6; ++i) Move(1, {3.5f - 0.6f * i, 1});  // the finger on the left one goes back
+  Move(2, {4, 1});
+  EXPECT_NEAR(glm::distance(At(p.left), glm::vec2(3, 1)), 0, 1e-4f);
+  EXPECT_TRUE(p.right->AtEnd());
+  Up(1, {0, 1});
+  Up(2, {4, 1});
+  Seconds(1.2);
+  EXPECT_TRUE(p.left->AtEnd());
+  EXPECT_TRUE(p.right->AtEnd());
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(completions, 1);
+}
+
 // The homes are the lever board's: enabling a token empties its home, completion fills both, and the
 // fanfare waits for the slower of the two fills.
 TEST_P(PathPairTest, HomesFillAtCompletionAndTheFanfareWaitsForTheSlowerOne) {
@@ -596,6 +618,42 @@ TEST_P(TeamFillTest, AWrongHandleIsRefusedAndMaySlideBackAlongItsPath) {
     Put(h, {2, 0});
     Seconds(0.05);
   }
+}
+
+// A handle let go short of the receptor slides home; taken again on its way, it follows the finger and
+// the slide is given up, instead of pulling the handle home from under the finger for two seconds.
+TEST_P(TeamFillTest, AHandleTakenAgainOnItsWayHomeFollowsTheFinger) {
+  receptor->object().SetActive(true);
+  Object* rail = Object::Create("Rail");
+  auto* path = rail->AddComponent<PointPath>();
+  path->points = {{2, 0, 0}, {8, 0, 0}};
+  GodMomentHandle* h = Handle("Jar", 1, 0.5f, {2, 0});
+  auto* drag = h->object().AddComponent<DragAlongPath>();
+  drag->paths = {path};
+  drag->onDragEnd.AddListener(h, [h](const Finger&) { h->ReturnToHome(); });
+  Drag(1, {2, 0}, {6, 0});
+  Up(1, {6, 0});
+  Seconds(0.5);
+  const float x = h->transform().position().x;
+  ASSERT_LT(x, 5.9f);  // on its way home
+  ASSERT_GT(x, 2.1f);
+  Drag(2, {x, 0}, {7.5f, 0});
+  Seconds(0.3);
+  EXPECT_NEAR(h->transform().position().x, 7.5f, 1e-3f);
+  Seconds(2);
+  EXPECT_NEAR(h->transform().position().x, 7.5f, 1e-3f) << "the slide home was not given up";
+  Up(2, {7.5f, 0});
+  Seconds(2.1);
+  EXPECT_NEAR(h->transform().position().x, 2, 1e-3f);  // let go again, it goes home
+
+  // Sent home while a finger still holds it (as a wrong handle is), it slides home all the same.
+  drag->onDragEnd.RemoveListeners(h);
+  Drag(3, {2, 0}, {6, 0});
+  h->ReturnToHome();
+  Seconds(0.2);
+  Up(3, {6, 0});
+  Seconds(2);
+  EXPECT_NEAR(h->transform().position().x, 2, 1e-3f);
 }
 
 TEST_P(TeamFillTest, TheFlashBlowsUpCompletesAndShrinksBackIntoPlace) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The music as the player hears it: the garden walk plays through SDL's disk driver, which writes what
-# the device would play (float stereo) to a file, and the file is read back. The music must be there from
+# The music as the player hears it: the game resumed in the meadow plays through SDL's disk driver, which
+# writes what the device would play (float stereo) to a file, and the file is read back. The music must be there from
 # its first note through its first loop, never clipped, never silent, and the loop must join without a
 # click: the jump between samples where the loop starts over is no larger than the music's own jumps
 # just before it.
@@ -18,8 +18,11 @@ fail() {
 
 # No wait between blocks: the device runs as fast as it can write (about a hundred times real time), so
 # that a walk of a second or two still plays the music well past its loop.
+mkdir -p "$work/data"
+echo '{"KAVEL_DATA": "{\"SavedState\":{\"Game\":\"Story\",\"Story\":\"Garden\",\"Garden\":\"Meadow\"}}"}' \
+  >"$work/data/prefs.json"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$raw SDL_DISKAUDIODELAY=0 \
-  "$dev" walk garden-walk --data-dir "$work/data" >/dev/null 2>"$work/walk.log" ||
+  "$dev" walk resume --device-sound --data-dir "$work/data" >/dev/null 2>"$work/walk.log" ||
   fail "the walk failed: $(cat "$work/walk.log")"
 [[ -s $raw ]] || fail "the disk driver wrote nothing"
 
@@ -30,8 +33,8 @@ first_sound() { { samples || true; } | awk '($1 > 1e-4 || $1 < -1e-4 || $2 > 1e-
 stereo() { sox "$1" -t raw -e floating-point -b 32 -c 2 -r $rate - || true; }
 sox_raw=(-t raw -e floating-point -b 32 -c 2 -r $rate)
 
-# The garden music is the only sound of the walk, and the device opens for it, so the file's first sound
-# is the music's: its start is that sound, less the time the stems take to sound at all.
+# The garden music is the only sound of the meadow's coming in, and the device opens for it, so the
+# file's first sound is the music's: its start is that sound, less the time the stems take to sound at all.
 heard=$(first_sound <"$raw")
 ((heard >= 0)) || fail "the output is silent throughout"
 onset=$(for stem in garden-tune garden-harp; do stereo "$content/sound/$stem.ogg" | first_sound; done | sort -n | head -1)

@@ -16,6 +16,7 @@
 #include "engine/platform/window.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
+#include "engine/sound/sound.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -126,6 +127,8 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
       return 1;
     }
     App app;
+    // Silent, on the game's clock, as a walk plays: the monkey runs faster than real time.
+    Sound::Get().SetOutput(Sound::Output::None);
     app.random().Seed(seed);
     platform::SetScreenSize(screen);
     int errors = 0, warnings = 0;

@@ -13,6 +13,7 @@
 #include "engine/platform/events.h"
 #include "engine/platform/window.h"
 #include "engine/render/render_system.h"
+#include "engine/sound/sound.h"
 #include "engine/ui/rect_transform.h"
 #include "kavel-dev/command.h"
 
@@ -197,6 +198,9 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
   cmd.add_option("--shots", shots, "a folder for pictures of the key moments");
   cmd.add_option("--data-dir", dataDir, "the data folder (saves)");
   cmd.add_option("--reaction", reaction, "seconds between seeing something and touching it");
+  static bool deviceSound = false;
+  cmd.add_flag("--device-sound", deviceSound,
+               "play the sound on the audio device, on its clock (else silently, on the game's)");
   return [] {
     auto& walks = kavel::dev::Walks();
     auto it = walks.find(name);
@@ -245,6 +249,10 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
       return 1;
     }
     kavel::App app;
+    // Silent, with the sound timelines on the game's clock: on an audio device they would follow the
+    // device's clock, which a walk running faster than real time leaves behind, and the music's markers
+    // would not fall where a player sees them. Only a look at what the device is given wants it.
+    if (!deviceSound) kavel::Sound::Get().SetOutput(kavel::Sound::Output::None);
     kavel::dev::Player player(app, options, window.get());
     // The walk starts where the game does, on the first scene, unless it names its own.
     std::vector<std::string> scenes = kavel::SceneList();

@@ -8,12 +8,14 @@ void FingerPoints::OnEnable() {
   TouchInput::OnFingerDown().AddListener(this, &FingerPoints::FingerDown);
   TouchInput::OnFingerUpdate().AddListener(this, &FingerPoints::FingerUpdate);
   TouchInput::OnFingerUp().AddListener(this, &FingerPoints::FingerUp);
+  TouchInput::OnFingerTap().AddListener(this, &FingerPoints::FingerTap);
 }
 
 void FingerPoints::OnDisable() {
   TouchInput::OnFingerDown().RemoveListeners(this);
   TouchInput::OnFingerUpdate().RemoveListeners(this);
   TouchInput::OnFingerUp().RemoveListeners(this);
+  TouchInput::OnFingerTap().RemoveListeners(this);
 }
 
 void FingerPoints::FingerDown(const Finger& f) {
@@ -25,6 +27,9 @@ void FingerPoints::FingerUpdate(const Finger& f) {
 void FingerPoints::FingerUp(const Finger& f) {
   if (Wanted(f)) onUp(f.GetWorldPosition(worldZ));
 }
+void FingerPoints::FingerTap(const Finger& f) {
+  if (Wanted(f)) onTap(f.GetWorldPosition(worldZ));
+}
 
 KAVEL_COMPONENT(FingerPoints) {
   FIELD(ignoreStartedOverGui);
@@ -32,6 +37,7 @@ KAVEL_COMPONENT(FingerPoints) {
   FIELD(onDown);
   FIELD(onUpdate);
   FIELD(onUp);
+  FIELD(onTap);
 }
 
 }  // namespace kavel

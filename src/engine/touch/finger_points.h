@@ -20,6 +20,7 @@ class FingerPoints : public Component {
   EventList<glm::vec3> onDown;       ///< where a finger went down
   EventList<glm::vec3> onUpdate;     ///< every frame for every finger that is down, where it is
   EventList<glm::vec3> onUp;         ///< where a finger lifted
+  EventList<glm::vec3> onTap;        ///< where a finger tapped (told right after its onUp)
 
  protected:
   void OnEnable() override;
@@ -30,6 +31,7 @@ class FingerPoints : public Component {
   void FingerDown(const Finger& f);
   void FingerUpdate(const Finger& f);
   void FingerUp(const Finger& f);
+  void FingerTap(const Finger& f);
 };
 
 }  // namespace kavel

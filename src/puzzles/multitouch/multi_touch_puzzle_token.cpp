@@ -87,7 +87,10 @@ void MultiTouchPuzzleToken::CheckWinState(bool reset) {
     SetHomeMatched(other->_myHomeObject.get(), true);
     _puzzleComplete = true;
     other->_puzzleComplete = true;
+    // Both let go of their fingers: a partner still held would otherwise be dragged back from its end
+    // after the pair has said it is solved.
     Unsubscribe();
+    other->Unsubscribe();
     if (!_onPuzzleFanfareComplete.Empty())
       StartRoutine(FanfareAfter(
           std::max(HomeFillSeconds(_myHomeObject.get()), HomeFillSeconds(other->_myHomeObject.get()))));

@@ -6,8 +6,9 @@
 // A token's start and end points in the world are the path's local points plus the path object's world
 // position: the path object's rotation and scale are not applied to them.
 //
-// The completion belongs to the pair of tokens: once it is raised neither token checks again, until a
-// token is enabled anew, which clears its own mark (a puzzle shown again can be solved again).
+// The completion belongs to the pair of tokens: once it is raised neither token checks again nor follows
+// a finger, until a token is enabled anew, which clears its own mark (a puzzle shown again can be solved
+// again).
 #include <glm/glm.hpp>
 
 #include "engine/camera/camera.h"

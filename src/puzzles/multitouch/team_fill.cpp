@@ -29,6 +29,14 @@ void GodMomentHandle::UpdateFillIndicator() {
 }
 
 void GodMomentHandle::Update() {
+  // Taken again on its way home, the handle is the finger's: the slide would pull it from under it. A
+  // handle sent home while still held (a wrong one that reached a receptor) slides home all the same.
+  if (returning_.IsActive()) {
+    auto* drag = GetComponent<FingerDragBase>();
+    const bool held = drag && drag->IsDragging();
+    if (held && !heldWhenSentHome_) returning_.Kill();
+    if (!held) heldWhenSentHome_ = false;
+  }
   if (moved_) return;
   const glm::vec3 d = transform().position() - start_;
   if (glm::dot(d, d) <= kFirstMoveDistance * kFirstMoveDistance) return;
@@ -46,7 +54,8 @@ void GodMomentHandle::ReturnToHome() {
     if (!paths.empty()) path = paths.front();
   }
   if (!path || path->PointCount() == 0) return;
-  tween::Move(object(), path->GetPoint(0), kReturnSeconds);
+  heldWhenSentHome_ = drag->IsDragging();
+  returning_ = tween::Move(object(), path->GetPoint(0), kReturnSeconds);
 }
 
 KAVEL_COMPONENT(GodMomentHandle) {

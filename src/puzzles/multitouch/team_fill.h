@@ -43,6 +43,8 @@ class GodMomentHandle : public Component {
   static constexpr float kReturnSeconds = 2;
 
   void UpdateFillIndicator();
+  /// Slides the handle back to its path's first point; a finger that takes it anew on the way ends the
+  /// slide.
   void ReturnToHome();
   bool Moved() const { return moved_; }
   glm::vec3 StartPosition() const { return start_; }
@@ -54,6 +56,8 @@ class GodMomentHandle : public Component {
  private:
   glm::vec3 start_{0};
   bool moved_ = false;
+  Tween returning_;
+  bool heldWhenSentHome_ = false;  ///< a finger held it when the slide home began
 };
 
 class GodMomentReceptor : public Component, public ContactListener2D {
