@@ -115,6 +115,9 @@ class LyreFixture : public LyreLog, public ::testing::TestWithParam<int> {
     barLine->transform().SetLocalScale({2, 1, 1});
     barLine->AddComponent<SpriteRenderer>()->color = {1, 1, 1, 0.8f};
     game->barLinePrefab = barLine->GetComponent<SpriteRenderer>();
+    Object* shine = Place("Shine", {9, 9});
+    shine->SetActive(false);
+    game->collectionPrefab = shine;
     game->wordPrefabLeft = Word("Word Left", -90);
     game->wordPrefabRight = Word("Word Right", 90);
 
@@ -509,6 +512,11 @@ TEST_P(LyreDissolveTest, AnArrivalAfterTheQueueWasEmptiedRemovesNothingAndLeaves
   EXPECT_TRUE(game->tapQueue.empty());
   EXPECT_TRUE(game->wordsInFlight.empty());
   EXPECT_FALSE(second) << "dissolved with the catch";
+  const std::vector<Object*>& made = root->Children();
+  ASSERT_EQ(made.back()->Name(), "Shine (copy)") << "the catch still shines where the word arrived";
+  EXPECT_NEAR(made.back()->transform().position().x, -3, 1e-4);
+  EXPECT_NEAR(made.back()->transform().position().y, -3, 1e-4);
+  EXPECT_TRUE(made.back()->ActiveSelf());
   Play(1);
   EXPECT_EQ(tally->caught + tally->missed, 1) << "the dissolved word never arrives";
 

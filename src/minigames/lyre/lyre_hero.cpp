@@ -268,11 +268,11 @@ void LyreHero::HandleWordAtEnd(Ref<text::TextMesh> word, int lane) {
   if (lane == currentFret) {
     log::Info("Caught word! {} on {}", w->text, lane);
     HandleCatch(word);
-    if (collectionPrefab) {
-      if (Object* shine = collectionPrefab->Instantiate(&object())) {
-        shine->transform().SetPosition(at);
-        shine->transform().SetRotation(glm::quat(1, 0, 0, 0));
-      }
+    if (Object* original = collectionPrefab.get()) {
+      Object* shine = CopyInactive(*original, &object());
+      shine->transform().SetPosition(at);
+      shine->transform().SetRotation(glm::quat(1, 0, 0, 0));
+      shine->SetActive(true);
     }
     onCaughtNote();
   } else {

@@ -44,7 +44,6 @@
 #include "behaviours/animator/animator_properties.h"
 #include "engine/animation/animator.h"
 #include "engine/data/gradient.h"
-#include "engine/data/template.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/component.h"
@@ -108,7 +107,7 @@ class LyreHero : public Component {
   /// the others.
   Ref<text::TextMesh> wordPrefabLeft;
   Ref<text::TextMesh> wordPrefabRight;
-  std::shared_ptr<Template> collectionPrefab;  ///< optional: copied where a word is caught
+  Ref<Object> collectionPrefab;       ///< optional: copied where a word is caught (kept inactive)
   Ref<MusicNoteSpawner> noteSpawner;  ///< optional: the stave whose first note flies to the apex first
   int beatsPerMinute = 60;            ///< a bar is kBeatsPerBar beats
   float barLineDuration = 3;          ///< seconds of a bar line's and a word's journey
