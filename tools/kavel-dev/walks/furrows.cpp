@@ -66,8 +66,13 @@ Object* Plant(Player& player, std::string_view plant, std::string_view furrow, s
 
 KAVEL_WALK_FROM("furrows", furrows, "furrows") {
   using namespace walk;
-  // The seeds are found: each card, then its name written in.
-  if (!player.WaitFor([&] { return Shown(player.Find("Journal Entry (copy)/Card")); }, 3, "the acorn's card"))
+  // Opened on its own, the seeds are found here: each card, then its name written in. In the story they
+  // were found on the way, and the welcome comes at once.
+  if (!player.WaitFor(
+          [&] {
+            return Shown(player.Find("Journal Entry (copy)/Card")) || Shown(InStage(player, "Welcome/Next"));
+          },
+          3, "the acorn's card, or the welcome"))
     return;
   player.Wait(1);
   player.Shot("furrows-seed-found");
@@ -162,6 +167,9 @@ KAVEL_WALK_FROM("furrows", furrows, "furrows") {
   player.Wait(2.5);
   player.Shot("furrows-struck-out");
   if (!ReadNarration(player, "Goodbye", 2, "furrows-all-grown")) return;
+  // In the story the book goes on to the ark from here.
+  player.Wait(1.5);
+  if (StageName(player) != "Furrows") return player.Say("all three are grown, and the story goes on");
 
   // Five quick taps on the grass open the journal's menu.
   glm::vec2 grass = player.ToScreen(glm::vec3(-2, -4.6f, 0));
