@@ -169,21 +169,17 @@ TEST_F(FallingTest, ASecondHitWhileTheAvatarTumblesNeverLeavesItLyingOnItsSide) 
   }
 }
 
-TEST_F(FallingTest, AViewMarginKeepsTheAvatarOnScreenWhereTheStepsWouldCarryItOff) {
-  for (float margin : {0.f, 0.1f}) {
-    SCOPED_TRACE(margin);
+TEST_F(FallingTest, ASteeringLimitKeepsTheAvatarOnScreenWhereTheStepsWouldCarryItOff) {
+  for (float limit : {0.f, 4.5f}) {
+    SCOPED_TRACE(limit);
     Restart();
-    game->viewMargin = margin;
+    camera->transform().SetPosition(glm::vec3(1, 0, -10));
+    game->steerLimit = limit;
     for (int i = 0; i < 8; ++i) {
       game->HandleTap(FingerAt({-30, 0}));
       Run(1.1);
     }
-    const float left = camera->ViewportToWorldPoint(glm::vec3(0.1f, 0.5f, 0)).x;
-    if (margin == 0) {
-      EXPECT_NEAR(robin->transform().position().x, -8 * 1.3f, 1e-3f);
-    } else {
-      EXPECT_NEAR(robin->transform().position().x, left, 1e-4f);
-    }
+    EXPECT_NEAR(robin->transform().position().x, limit == 0 ? -8 * 1.3f : 1 - 4.5f, 1e-3f);
   }
 }
 

@@ -41,12 +41,10 @@ void FallingMiniGame::PlaceAvatar() {
 void FallingMiniGame::KeepInView() {
   Object* a = avatar.get();
   Camera* camera = ViewCamera();
-  if (viewMargin <= 0 || !a || !camera) return;
-  float left = camera->ViewportToWorldPoint(glm::vec3(viewMargin, 0.5f, 0)).x;
-  float right = camera->ViewportToWorldPoint(glm::vec3(1 - viewMargin, 0.5f, 0)).x;
+  if (steerLimit <= 0 || !a || !camera) return;
+  const float middle = camera->transform().position().x;
   glm::vec3 p = a->transform().position();
-  if (left > right) left = right = 0.5f * (left + right);
-  float x = std::clamp(p.x, left, right);
+  float x = std::clamp(p.x, middle - steerLimit, middle + steerLimit);
   if (x != p.x) a->transform().SetPosition(glm::vec3(x, p.y, p.z));
 }
 
@@ -116,7 +114,7 @@ KAVEL_COMPONENT(FallingMiniGame) {
   FIELD(timeElapsed);
   FIELD(avatarPosition);
   FIELD(originalScale);
-  FIELD(viewMargin);
+  FIELD(steerLimit);
   OPERATION(HandleTap);
   OPERATION(HandleCollisionLeft);
   OPERATION(HandleCollisionRight);

@@ -44,9 +44,9 @@ class FallingMiniGame : public Component {
   float timeElapsed = 0;          ///< run time: seconds since the game was enabled
   float avatarPosition = kStartHeight;  ///< run time: the avatar's height, fraction of the view
   glm::vec3 originalScale{1};     ///< run time: the avatar's local scale when the game was enabled
-  /// Fraction of the view's width kept clear at each side: steps and knocks never carry the avatar's
-  /// middle nearer the edge than that (0: no limit, the avatar may be steered out of view).
-  float viewMargin = 0;
+  /// World units: steps and knocks never carry the avatar further than this from the camera's middle, so
+  /// that it stays in view on the narrowest screen (0: no limit, and the avatar may be steered out of view).
+  float steerLimit = 0;
 
   /// The floor's height (fraction of the view) `seconds` after enabling.
   static float Floor(float seconds);
