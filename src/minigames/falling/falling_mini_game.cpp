@@ -92,7 +92,9 @@ void FallingMiniGame::HandleTap(const Finger& finger) {
 
 void FallingMiniGame::HandleCollisionLeft(const Collision2D& collision) { HandleCollision(collision, true); }
 
-void FallingMiniGame::HandleCollisionRight(const Collision2D& collision) { HandleCollision(collision, false); }
+void FallingMiniGame::HandleCollisionRight(const Collision2D& collision) {
+  HandleCollision(collision, false);
+}
 
 void FallingMiniGame::HandleCollision(const Collision2D&, bool isLeft) {
   Object* a = avatar.get();

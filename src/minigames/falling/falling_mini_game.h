@@ -25,25 +25,25 @@ namespace kavel {
 
 class FallingMiniGame : public Component {
  public:
-  static constexpr float kStartHeight = 1.1f;     ///< fraction of the view: just above its top
-  static constexpr float kFloorStart = 0.8f;      ///< fraction of the view
-  static constexpr float kFloorSink = 0.3f;       ///< how far the floor sinks, fraction of the view
-  static constexpr float kFloorSeconds = 10;      ///< seconds the floor takes to sink
-  static constexpr float kFallSpeed = 0.25f;      ///< fractions of the view per second
-  static constexpr float kViewportX = 0.75f;      ///< the viewport point whose height places the avatar
-  static constexpr float kTapStep = 1.3f;         ///< world units of a steering step
-  static constexpr float kTapSeconds = 1;         ///< seconds of a steering step
-  static constexpr float kKnockStep = 1;          ///< world units of a knock
-  static constexpr float kKnockSeconds = 1;       ///< seconds of a knock
-  static constexpr float kTumbleDegrees = -365;   ///< turn of a tumble from a hit on the left
-  static constexpr float kTumbleSeconds = 0.3f;   ///< seconds of a tumble
+  static constexpr float kStartHeight = 1.1f;    ///< fraction of the view: just above its top
+  static constexpr float kFloorStart = 0.8f;     ///< fraction of the view
+  static constexpr float kFloorSink = 0.3f;      ///< how far the floor sinks, fraction of the view
+  static constexpr float kFloorSeconds = 10;     ///< seconds the floor takes to sink
+  static constexpr float kFallSpeed = 0.25f;     ///< fractions of the view per second
+  static constexpr float kViewportX = 0.75f;     ///< the viewport point whose height places the avatar
+  static constexpr float kTapStep = 1.3f;        ///< world units of a steering step
+  static constexpr float kTapSeconds = 1;        ///< seconds of a steering step
+  static constexpr float kKnockStep = 1;         ///< world units of a knock
+  static constexpr float kKnockSeconds = 1;      ///< seconds of a knock
+  static constexpr float kTumbleDegrees = -365;  ///< turn of a tumble from a hit on the left
+  static constexpr float kTumbleSeconds = 0.3f;  ///< seconds of a tumble
 
   Ref<Object> avatar;
   bool flipHorizontally = false;  ///< a step to the left mirrors the avatar (one to the right unmirrors it)
   Ref<Camera> cameraToUse;        ///< empty: the main camera, taken when the game is enabled
   float timeElapsed = 0;          ///< run time: seconds since the game was enabled
   float avatarPosition = kStartHeight;  ///< run time: the avatar's height, fraction of the view
-  glm::vec3 originalScale{1};     ///< run time: the avatar's local scale when the game was enabled
+  glm::vec3 originalScale{1};           ///< run time: the avatar's local scale when the game was enabled
   /// World units: steps and knocks never carry the avatar further than this from the camera's middle, so
   /// that it stays in view on the narrowest screen (0: no limit, and the avatar may be steered out of view).
   float steerLimit = 0;

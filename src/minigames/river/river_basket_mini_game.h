@@ -20,12 +20,12 @@ namespace kavel {
 
 class RiverBasketMiniGame : public Component {
  public:
-  Ref<Object> avatar;            ///< the basket: an object with a Rigidbody2D
-  float tapForce = 20;           ///< newtons, for one physics step
-  float swipeForce = 20;         ///< newtons, for one physics step
-  float whirlpoolForce = 100;    ///< world units per second: the speed upstream a whirlpool throws it at
-  float whirlpoolTorque = 10;    ///< newton-metres, anticlockwise, for one physics step
-  Ref<Camera> cameraToUse;       ///< empty: the main camera
+  Ref<Object> avatar;          ///< the basket: an object with a Rigidbody2D
+  float tapForce = 20;         ///< newtons, for one physics step
+  float swipeForce = 20;       ///< newtons, for one physics step
+  float whirlpoolForce = 100;  ///< world units per second: the speed upstream a whirlpool throws it at
+  float whirlpoolTorque = 10;  ///< newton-metres, anticlockwise, for one physics step
+  Ref<Camera> cameraToUse;     ///< empty: the main camera
 
   /// Above the basket pushes it up, below it down; level with it nothing.
   void HandleTap(const Finger& finger);

@@ -1,7 +1,8 @@
 // The fall out of the garden, opened on its own: the story is read, then the robin tumbles down the gorge
 // and the walk steers it by tapping beside it, as a child would: when a ledge or a branch comes up from
 // below on one side, it taps on the other side of the robin until the robin is clear of it. At the bottom
-// the robin lies in a heap, gets up where it lay, and a tap on the seed by the stone walks it there and picks it up.
+// the robin lies in a heap, gets up where it lay, and a tap on the seed by the stone walks it there and picks
+// it up.
 //
 // The walk looks at where the robin and the obstacles are and acts only by touch.
 #include <glm/glm.hpp>
@@ -15,9 +16,9 @@
 namespace kavel::dev {
 namespace {
 
-constexpr float kClear = 1.6f;     ///< world units: how far from the middle the robin waits for an obstacle
+constexpr float kClear = 1.6f;      ///< world units: how far from the middle the robin waits for an obstacle
 constexpr float kLookAhead = 4.5f;  ///< world units below the robin that the walk watches
-constexpr double kTapGap = 0.45;   ///< seconds between the walk's taps
+constexpr double kTapGap = 0.45;    ///< seconds between the walk's taps
 
 std::string StoryState(Player& player) {
   Object* story = walk::InStage(player, "Story");

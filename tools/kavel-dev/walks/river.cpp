@@ -6,8 +6,11 @@
 // The walk looks at where the basket and the whirlpools are and acts only by touch.
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/states/state_machine.h"
 #include "kavel-dev/walks/common.h"
@@ -16,7 +19,8 @@ namespace kavel::dev {
 namespace {
 
 constexpr float kAhead = 3.2f;     ///< world units ahead of the basket that the walk watches
-constexpr float kBerth = 1.05f;    ///< world units above or below a whirlpool's eye that pass it by
+constexpr float kPassed = 1.3f;    ///< world units behind the basket where a whirlpool can still catch it
+constexpr float kBerth = 0.95f;    ///< world units above or below a whirlpool's eye that pass it by
 constexpr double kTouchGap = 0.5;  ///< seconds between the walk's touches
 constexpr float kTop = -0.25f, kBottom = -3.0f;  ///< world y: the lane the basket may float in
 
@@ -47,24 +51,27 @@ KAVEL_WALK_FROM("river", river, "river") {
             const glm::vec2 at(basket->transform().position());
             if (at.x < lastX - 0.05f) ++thrownBack;  // moving upstream: a whirlpool caught it
             lastX = at.x;
-            // The nearest whirlpool ahead, and where the basket should be to pass it.
-            float want = at.y;
-            float nearest = kAhead;
+            // Where the basket should float: clear of the whirlpools it is passing or coming to, the nearest
+            // first; one further on counts only while the basket can still be clear of them all.
+            std::vector<std::pair<float, float>> coming;  // (how far ahead, eye's height)
             for (Object* w : whirlpools->Children()) {
               const glm::vec2 eye(w->transform().position());
               const float ahead = eye.x - at.x;
-              if (ahead < -0.9f || ahead > nearest) continue;
-              nearest = ahead;
-              const float above = eye.y + kBerth, below = eye.y - kBerth;
-              const bool roomAbove = above <= kTop, roomBelow = below >= kBottom;
-              if (std::abs(at.y - eye.y) >= kBerth) {
-                want = at.y;  // already clear
-              } else if (roomAbove && (!roomBelow || at.y >= eye.y)) {
-                want = above + 0.2f;
-              } else {
-                want = below - 0.2f;
-              }
+              if (ahead > -kPassed && ahead < kAhead) coming.emplace_back(ahead, eye.y);
             }
+            std::sort(coming.begin(), coming.end());
+            std::vector<float> lane;
+            for (float y = kBottom; y <= kTop; y += 0.05f) lane.push_back(y);
+            for (const auto& [ahead, eyeY] : coming) {
+              std::vector<float> clear;
+              for (float y : lane)
+                if (std::abs(y - eyeY) >= kBerth) clear.push_back(y);
+              if (clear.empty()) break;
+              lane = clear;
+            }
+            float want = lane.front();  // the nearest clear height
+            for (float y : lane)
+              if (std::abs(y - at.y) < std::abs(want - at.y)) want = y;
             if (std::abs(want - at.y) > 0.3f && player.Elapsed() - lastTouch > kTouchGap) {
               const glm::vec2 from = player.ToScreen(glm::vec3(at.x + 1.5f, at.y, 0));
               const float dir = want > at.y ? 1.f : -1.f;
