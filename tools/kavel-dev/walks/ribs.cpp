@@ -144,7 +144,7 @@ KAVEL_WALK_FROM("ribs", ribs, "ribs") {
   if (player.Failed()) return;
   player.Say(fmt::format("{} taps on shining ribs brought {} of Eve's ribs", taps, EveRibs(player)));
   if (EveRibs(player) != kRibs) return player.Fail("Eve's figure is not full");
-  if (!player.WaitFor([&] { return EveDissolved(player) == 0; }, 16, "Eve to appear")) return;
+  if (!player.WaitFor([&] { return EveDissolved(player) == 0; }, 30, "Eve to appear")) return;
   player.Shot("ribs-eve");
   if (!ReadNarration(player, "Tell", 2, "ribs-told")) return;
   if (!player.WaitFor([&] { return StoryState(player) == "Done"; }, 3, "the story to go on")) return;

@@ -35,7 +35,7 @@ std::string StoryState(Player& player) {
 KAVEL_WALK_FROM("river", river, "river") {
   using namespace walk;
   if (!EnterStage(player, "", "river-start")) return;
-  if (StageName(player) != "River") return player.Fail("the river scene shows " + StageName(player));
+  if (StageName(player) != "Nile") return player.Fail("the river scene shows " + StageName(player));
   if (!ReadNarration(player, "Arrive Story", 2, "river-arrive")) return;
 
   Object* basket = InStage(player, "Basket");
