@@ -42,6 +42,7 @@ constexpr StageWalk kStageWalks[] = {
     {"Psalm", "psalm"},
     {"Planting Book", "planting-book"},
     {"Shore", "shore"},
+    {"Soils", "soils"},
     {"Upper Room", "upper-room"},
     {"Wine", "wine"},
     {"Vine", "vine"},
