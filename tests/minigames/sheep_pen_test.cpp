@@ -164,64 +164,77 @@ TEST_F(SheepPenTest, APlaceWithANotifierIsToldWhichActorComes) {
   EXPECT_EQ(walker->actor.get(), sheep);
 }
 
-TEST_F(SheepPenTest, AnActorStopsWanderingWalksThroughTheGateAndTheLastToSettleCompletes) {
+// The slow sheep, far out, always settles last. Whether it or the quick one takes the last place, the pen
+// is complete only once both have settled: told when the last place's sheep arrives, it would call the
+// fold full while the other is still out on the hill.
+TEST_F(SheepPenTest, AnActorStopsWanderingWalksThroughTheGateAndThePenWaitsForEverySheepToSettle) {
   for (int fps : {30, 120}) {
     for (bool look : {false, true}) {
-      SCOPED_TRACE(fps);
-      SCOPED_TRACE(look ? "with a look target" : "without one");
-      Make(2, fps);
-      Object* gate = Object::Create("Gate");
-      gate->transform().SetPosition(glm::vec3(8, 3, 0));
-      pen->safeEntryPoint = gate;
-      Object* david = Object::Create("David");
-      david->transform().SetPosition(glm::vec3(10.5f, 6, 0));
-      if (look) pen->finalLookTarget = david;
-      Actor* near = WanderingSheep("Near", {1, 0, 0});
-      Actor* far = WanderingSheep("Far", {-1, 0, 0});
-      Run(1);
-      ASSERT_NE(near->transform().position(), glm::vec3(1, 0, 0)) << "the sheep do not wander";
+      for (bool slowFirst : {false, true}) {
+        SCOPED_TRACE(fps);
+        SCOPED_TRACE(look ? "with a look target" : "without one");
+        SCOPED_TRACE(slowFirst ? "the slow sheep enters first" : "the slow sheep takes the last place");
+        Make(2, fps);
+        Object* gate = Object::Create("Gate");
+        gate->transform().SetPosition(glm::vec3(8, 3, 0));
+        pen->safeEntryPoint = gate;
+        Object* david = Object::Create("David");
+        david->transform().SetPosition(glm::vec3(10.5f, 6, 0));
+        if (look) pen->finalLookTarget = david;
+        Actor* quick = WanderingSheep("Quick", {2, 0, 0});
+        Actor* slow = WanderingSheep("Slow", {-2, 0, 0});
+        slow->walkSpeed = 1;
+        Run(0.3);
+        ASSERT_NE(quick->transform().position(), glm::vec3(2, 0, 0)) << "the sheep do not wander";
 
-      // The far sheep takes the last place first, but the near one settles first: the pen is complete
-      // only when the far one has settled.
-      pen->OnSheepEnters(&near->object());
-      EXPECT_FALSE(near->GetComponent<RandomWalk>()->enabled());
-      EXPECT_FALSE(near->GetComponent<Rigidbody2D>()->simulated);
-      EXPECT_FALSE(near->GetComponent<Collider2D>()->enabled());
-      Run(0.5);
-      pen->OnSheepEnters(&far->object());
-      float nearestToGate = 1e9f;
-      bool farSettled = false;
-      for (int i = 0; i < fps * 20 && !farSettled; ++i) {
-        app->Frame(1.0 / fps);
-        nearestToGate =
-            std::min(nearestToGate, glm::length(far->transform().position() - gate->transform().position()));
-        farSettled = far->transform().position() == places[1]->transform().position();
-        if (!farSettled) {
-          EXPECT_EQ(completions, 0);
+        Actor* first = slowFirst ? slow : quick;
+        Actor* second = slowFirst ? quick : slow;
+        pen->OnSheepEnters(&first->object());
+        EXPECT_FALSE(first->GetComponent<RandomWalk>()->enabled());
+        EXPECT_FALSE(first->GetComponent<Rigidbody2D>()->simulated);
+        EXPECT_FALSE(first->GetComponent<Collider2D>()->enabled());
+        Run(0.5);
+        pen->OnSheepEnters(&second->object());
+        Object* slowPlace = places[slowFirst ? 0 : 1];
+        Object* quickPlace = places[slowFirst ? 1 : 0];
+        float nearestToGate = 1e9f;
+        bool quickSettled = false, slowSettled = false;
+        for (int i = 0; i < fps * 30 && !slowSettled; ++i) {
+          app->Frame(1.0 / fps);
+          nearestToGate = std::min(nearestToGate,
+                                   glm::length(slow->transform().position() - gate->transform().position()));
+          quickSettled = quickSettled || quick->transform().position() == quickPlace->transform().position();
+          slowSettled = slow->transform().position() == slowPlace->transform().position();
+          if (!slowSettled) {
+            ASSERT_EQ(completions, 0)
+                << (quickSettled ? "the pen was full with a sheep still on its way" : "");
+          }
         }
-      }
-      ASSERT_TRUE(farSettled) << "the far sheep never reached its place";
-      EXPECT_LT(nearestToGate, 1e-4f) << "it did not pass through the gate";
-      // With a look target it turns the frame after it arrives, and only then is the pen complete.
-      if (look) {
-        EXPECT_EQ(completions, 0);
+        ASSERT_TRUE(slowSettled) << "the slow sheep never reached its place";
+        EXPECT_TRUE(quickSettled) << "the quick sheep did not settle first";
+        EXPECT_LT(nearestToGate, 1e-4f) << "it did not pass through the gate";
+        // With a look target it turns the frame after it arrives, and only then is the pen complete.
+        if (look) {
+          EXPECT_EQ(completions, 0);
+          app->Frame(1.0 / fps);
+        }
         app->Frame(1.0 / fps);
-      }
-      app->Frame(1.0 / fps);
-      EXPECT_EQ(completions, 1);
-      EXPECT_TRUE(places[0]->ActiveSelf() == false && places[1]->ActiveSelf() == false)
-          << "an actor's place is a marker, never shown";
+        EXPECT_EQ(completions, 1);
+        EXPECT_TRUE(places[0]->ActiveSelf() == false && places[1]->ActiveSelf() == false)
+            << "an actor's place is a marker, never shown";
 
-      Run(3);
-      EXPECT_EQ(near->transform().position(), places[0]->transform().position()) << "the near sheep moved on";
-      EXPECT_EQ(far->transform().position(), places[1]->transform().position()) << "the far sheep moved on";
-      const float z = far->transform().eulerAngles().z;
-      if (look) {
-        EXPECT_NEAR(z, Actor::FindLookRotation(far->transform(), david->transform()).z, 0.05f);
-      } else {
-        EXPECT_NEAR(z, 0, 1e-4f);
+        Run(3);
+        EXPECT_EQ(quick->transform().position(), quickPlace->transform().position())
+            << "the quick one moved on";
+        EXPECT_EQ(slow->transform().position(), slowPlace->transform().position()) << "the slow one moved on";
+        const float z = slow->transform().eulerAngles().z;
+        if (look) {
+          EXPECT_NEAR(z, Actor::FindLookRotation(slow->transform(), david->transform()).z, 0.05f);
+        } else {
+          EXPECT_NEAR(z, 0, 1e-4f);
+        }
+        EXPECT_EQ(completions, 1);
       }
-      EXPECT_EQ(completions, 1);
     }
   }
 }

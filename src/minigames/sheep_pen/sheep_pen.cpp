@@ -56,13 +56,14 @@ void SheepPen::OnSheepEnters(Ref<Object> sheepRef) {
   if (chooseClosestTarget && actor)
     if (auto* notifier = place->GetComponent<ActorNotifier>()) notifier->SetActor(actor);
   log::Info("SheepPen {}: {} goes to {}", Name(), sheep->Name(), place->Name());
+  if (complete) complete_ = true;
 
   if (!actor) {
     sheep->SetActive(false);
     place->SetActive(true);
     if (Object* target = finalLookTarget.get())
       place->transform().SetEulerAngles(Actor::FindLookRotation(place->transform(), target->transform()));
-    if (complete) onComplete();
+    CompleteWhenSettled();
     return;
   }
 
@@ -78,9 +79,10 @@ void SheepPen::OnSheepEnters(Ref<Object> sheepRef) {
 
   Ref<SheepPen> self(this);
   Ref<Actor> who(actor);
+  if (std::find(onTheirWay_.begin(), onTheirWay_.end(), who) == onTheirWay_.end()) onTheirWay_.push_back(who);
   const glm::vec3 spot = place->transform().position();
-  std::function<void()> arrived = [self, who, complete] {
-    if (self) self->Arrived(who, complete);
+  std::function<void()> arrived = [self, who] {
+    if (self) self->Arrived(who);
   };
   if (Object* gate = safeEntryPoint.get()) {
     actor->WalkTo(
@@ -94,15 +96,15 @@ void SheepPen::OnSheepEnters(Ref<Object> sheepRef) {
   }
 }
 
-void SheepPen::Arrived(Ref<Actor> sheep, bool complete) {
+void SheepPen::Arrived(Ref<Actor> sheep) {
   if (finalLookTarget) {
-    StartRoutine(LookThenFinish(sheep, complete));
+    StartRoutine(LookThenSettle(sheep));
     return;
   }
-  if (complete) onComplete();
+  Settled(sheep);
 }
 
-Routine SheepPen::LookThenFinish(Ref<Actor> sheep, bool complete) {
+Routine SheepPen::LookThenSettle(Ref<Actor> sheep) {
   co_await NextFrame();
   if (Actor* a = sheep.get()) {
     if (auto* group = a->GetComponent<MultiCharacterController2D>()) {
@@ -111,7 +113,21 @@ Routine SheepPen::LookThenFinish(Ref<Actor> sheep, bool complete) {
       a->LookTowards(finalLookTarget);
     }
   }
-  if (complete) onComplete();
+  Settled(sheep);
+}
+
+void SheepPen::Settled(Ref<Actor> sheep) {
+  std::erase(onTheirWay_, sheep);
+  CompleteWhenSettled();
+}
+
+void SheepPen::CompleteWhenSettled() {
+  // A sheep destroyed on its way will never arrive: it is not waited for.
+  std::erase_if(onTheirWay_, [](const Ref<Actor>& a) { return !a; });
+  if (!complete_ || !onTheirWay_.empty()) return;
+  complete_ = false;
+  log::Info("SheepPen {}: every sheep is in", Name());
+  onComplete();
 }
 
 KAVEL_COMPONENT(SheepPen) {

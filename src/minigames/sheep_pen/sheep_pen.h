@@ -3,7 +3,8 @@
 // places: the next in list order, or (with `chooseClosestTarget`) the nearest one still free. A sheep
 // that is an Actor stops wandering and walks there, through the gate when there is one; any other sheep
 // is hidden and the place's stand-in shown in its stead. The pen is complete once every place is taken,
-// and says so when the sheep that took the last one has settled.
+// and says so when every sheep sent in has settled: the sheep that takes the last place may arrive
+// before one that set off earlier from farther away.
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -18,7 +19,7 @@ class Actor;
 class SheepPen : public Component {
  public:
   std::vector<Ref<Object>> insideObjects;  ///< the places inside the pen: inactive stand-ins or markers
-  EventList<> onComplete;                  ///< every place is taken, and its sheep has settled
+  EventList<> onComplete;                  ///< every place is taken, and every sheep sent in has settled
   Ref<Object> safeEntryPoint;              ///< a gate to walk through first; optional
   bool chooseClosestTarget = false;        ///< the nearest free place, not the next in list order
   Ref<Object> finalLookTarget;             ///< what settled sheep face; optional
@@ -35,8 +36,14 @@ class SheepPen : public Component {
  private:
   /// The place for the sheep, or null; `complete` tells whether it was the last.
   Object* ChoosePlace(const Object& sheep, bool& complete);
-  void Arrived(Ref<Actor> sheep, bool complete);
-  Routine LookThenFinish(Ref<Actor> sheep, bool complete);
+  void Arrived(Ref<Actor> sheep);
+  Routine LookThenSettle(Ref<Actor> sheep);
+  void Settled(Ref<Actor> sheep);
+  /// Says that the pen is complete once it is and no sheep is still on its way.
+  void CompleteWhenSettled();
+
+  std::vector<Ref<Actor>> onTheirWay_;  ///< sheep walking to their places
+  bool complete_ = false;               ///< the last place is handed out, and not yet told
 };
 
 }  // namespace kavel
