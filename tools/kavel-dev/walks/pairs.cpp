@@ -83,6 +83,7 @@ KAVEL_WALK_FROM("pairs", pairs, "pairs") {
   using namespace walk;
   if (!EnterStage(player, "", "pairs-start")) return;
   if (StageName(player) != "Pairs") return player.Fail("the pairs scene shows " + StageName(player));
+  player.Say("the story is at " + StoryState(player));
   if (!ReadIfOpen(player, "Welcome", 3, "pairs-welcome")) return;
 
   // The hand points at the first hiding place; a child who waits is told again what to do.

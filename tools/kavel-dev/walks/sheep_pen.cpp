@@ -59,6 +59,7 @@ KAVEL_WALK_FROM("sheep-pen", sheep_pen, "sheep-pen") {
   using namespace walk;
   if (!EnterStage(player, "", "sheep-pen-start")) return;
   if (StageName(player) != "Sheep Pen") return player.Fail("the sheepfold scene shows " + StageName(player));
+  player.Say("the story is at " + StoryState(player));
   if (!ReadIfOpen(player, "Welcome", 3, "sheep-pen-welcome")) return;
 
   // The hand points at a sheep; a child who waits is told again what to do, and sees the flock wander.
