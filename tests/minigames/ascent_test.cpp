@@ -14,6 +14,8 @@
 #include "engine/scene/app.h"
 #include "engine/sound/audio_clip.h"
 #include "engine/sound/audio_source.h"
+#include "engine/sound/sound.h"
+#include "engine/sound/sound_emitter.h"
 #include "engine/ui/image.h"
 #include "minigames/ascent/tree_of_life_game.h"
 #include "minigames/ascent/tree_of_life_leaf.h"
@@ -372,6 +374,31 @@ TEST_F(AscentTest, TheBackgroundRestsAtItsStart) {
     EXPECT_EQ(background->transform().position().y, 0);
     EXPECT_LT(std::abs(game->bgPosition), 15);
   }
+}
+
+// The music's "Intensity" follows the energy, from 0 to 50 at the top, and falls as the energy drains.
+TEST_F(AscentTest, TheMusicGrowsWithTheEnergy) {
+  Sound::Get().SetOutput(Sound::Output::None);
+  Object* music = Object::Create("Music");
+  music->SetActive(false);
+  auto* emitter = music->AddComponent<SoundEmitter>();
+  emitter->event = "sound/ascent";
+  music->SetActive(true);
+  game->music = emitter;
+  game->requiredLeaves = 4;
+  game->maintainEnergyDuration = 3;
+  gameObject->SetActive(true);
+  Run(0.5, 60);
+  EXPECT_EQ(emitter->Instance().GetParameter("Intensity"), 0);
+  TapALeaf();
+  TapALeaf();
+  Run(2, 60);  // the parameter seeks its value at 20 a second
+  EXPECT_NEAR(emitter->Instance().GetParameter("Intensity"), 25, 1e-3f);
+  Run(2, 60);  // the hold is over: a second of draining at 10 a second
+  EXPECT_NEAR(emitter->Instance().GetParameter("Intensity"), 20, 0.5f);
+  for (int i = 0; i < 4; ++i) TapALeaf();
+  Run(3, 60);
+  EXPECT_NEAR(emitter->Instance().GetParameter("Intensity"), 50, 1e-3f);
 }
 
 }  // namespace
