@@ -51,6 +51,7 @@ constexpr StageWalk kStageWalks[] = {
     {"Olive Press", "olive-press"},
     {"Prayer", "prayer"},
     {"Tomb", "tomb"},
+    {"Ascent", "ascent"},
     {"Credits", "credits"},
 };
 
