@@ -108,6 +108,10 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
     // A fresh data folder, as a walk has: what the monkey saves goes with it.
     std::string pattern = (std::filesystem::temp_directory_path() / "kavel-monkey-XXXXXX").string();
     std::string fresh = mkdtemp(pattern.data()) ? pattern : "";
+    if (fresh.empty()) {
+      fmt::print(stderr, "monkey {}: no fresh data folder could be made\n", name);
+      return 1;
+    }
     data::DataFolder::SetRoot(fresh);
     struct RemoveAfter {
       std::string path;

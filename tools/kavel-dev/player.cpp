@@ -228,6 +228,11 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
     if (dataDir.empty()) {
       std::string pattern = (std::filesystem::temp_directory_path() / "kavel-walk-XXXXXX").string();
       if (char* made = mkdtemp(pattern.data())) fresh = made;
+      if (fresh.empty()) {
+        fmt::print(stderr, "walk {}: no fresh data folder could be made in {}\n", name,
+                   std::filesystem::temp_directory_path().string());
+        return 1;
+      }
     }
     kavel::data::DataFolder::SetRoot(dataDir.empty() ? fresh : dataDir);
     struct RemoveAfter {
