@@ -9,6 +9,7 @@
 #include "core/narration/letterboxing.h"
 #include "core/narration/narration.h"
 #include "engine/data/content.h"
+#include "engine/particles/particle_system.h"
 #include "engine/platform/events.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
@@ -281,6 +282,94 @@ TEST_P(NarrationTest, AnIntroReplacesTheLinesOfAnOpenNarratorWithoutRestartingIt
   intro->LoadChapterIntoNarratorAndStart("Sower");
   EXPECT_EQ(n->NarrationIndex(), 1);
   EXPECT_EQ(AvatarInputController::PreventCounter(), 1);
+}
+
+TEST_P(NarrationTest, AnIntroOpensAClosedNarratorOnceWhicheverOfObjectAndComponentWasOff) {
+  struct Case {
+    const char* what;
+    bool objectOn, componentOn;
+  };
+  for (Case k : {Case{"object off", false, true}, Case{"component off", true, false},
+                 Case{"both off", false, false}}) {
+    SCOPED_TRACE(k.what);
+    // A panel of its own for each case, as the page's card is: a line of text and the narration.
+    Object* card = Object::Create(std::string("Card ") + k.what);
+    card->SetActive(false);
+    auto* text = Object::Create("Line", card)->AddComponent<ui::Text>();
+    auto* n = card->AddComponent<Narration>();
+    int closed = 0;
+    n->onComplete.AddListener(card, [&closed] { ++closed; });
+    n->SetEnabled(k.componentOn);
+    card->SetActive(k.objectOn);
+    EXPECT_EQ(AvatarInputController::PreventCounter(), 0);
+    auto* intro = Object::Create("Intro")->AddComponent<BasicIntroTextAlternator>();
+    intro->myNarrator = n;
+    intro->myChapterIntros.resize(2);
+    intro->myChapterIntros[0].chapterName = "garden";
+    intro->myChapterIntros[0].introTexts = {"test_one"};
+    intro->myChapterIntros[1].chapterName = "sower";
+    intro->myChapterIntros[1].introTexts = {"test_two", "test_three"};
+
+    intro->LoadChapterIntoNarratorAndStart("sower");
+    EXPECT_TRUE(card->ActiveSelf());
+    EXPECT_TRUE(n->enabled());
+    EXPECT_EQ(n->lines, intro->myChapterIntros[1].introTexts);
+    // The opening ran once: one raise of the counter, one start sound, the chapter's first line.
+    EXPECT_EQ(AvatarInputController::PreventCounter(), 1);
+    EXPECT_TRUE(Played(sounds->startNarrationSound));
+    EXPECT_EQ(text->text, "A bird comes and eats it.");
+
+    // Read to its end, it closes once and lets the robin walk.
+    Seconds(Narration::FADE_DURATION);
+    n->AdvanceNarration();
+    EXPECT_EQ(text->text, "The farmer sows again.");
+    n->AdvanceNarration();
+    Seconds(Narration::FADE_DURATION);
+    EXPECT_FALSE(card->ActiveSelf());
+    EXPECT_EQ(AvatarInputController::PreventCounter(), 0);
+    EXPECT_EQ(closed, 1);
+    Object::DestroyImmediate(card);
+    Object::DestroyImmediate(&intro->object());
+  }
+}
+
+TEST_P(NarrationTest, GravityParticlesStopsBothSystemsAndLetsWhatIsOutFall) {
+  auto* intro = Object::Create("Intro")->AddComponent<BasicIntroTextAlternator>();
+  ParticleSystem* systems[2];
+  for (int i = 0; i < 2; ++i) {
+    systems[i] = Object::Create(i == 0 ? "Glints" : "Petals")->AddComponent<ParticleSystem>();
+    systems[i]->startSpeed = RandomFloat(0);
+    systems[i]->startLifetime = RandomFloat(10);
+    systems[i]->rateOverTime = 20;
+    systems[i]->shape = ParticleShape::Box;
+    systems[i]->Play();
+  }
+  intro->myParts1 = systems[0];
+  intro->myParts2 = systems[1];
+  Seconds(0.5);
+  int before[2] = {systems[0]->particleCount(), systems[1]->particleCount()};
+  ASSERT_GT(before[0], 0);
+  ASSERT_GT(before[1], 0);
+
+  intro->GravityParticles();
+  EXPECT_FLOAT_EQ(systems[0]->gravityModifier, 2);
+  EXPECT_FLOAT_EQ(systems[1]->gravityModifier, 3.3f);
+  Frames(3);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(systems[i]->isEmitting());
+    // Nothing new is born, and what was out lives on, falling.
+    EXPECT_EQ(systems[i]->particleCount(), before[i]);
+    EXPECT_LT(systems[i]->particles()[0].velocity.y, 0.f);
+  }
+
+  // A page that gives only one system still lets that one fall.
+  intro->myParts2.Reset();
+  systems[0]->gravityModifier = 0;
+  int errors = log::ErrorCount();
+  intro->GravityParticles();
+  EXPECT_FLOAT_EQ(systems[0]->gravityModifier, 2);
+  EXPECT_EQ(log::ErrorCount(), errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Narration, NarrationTest, ::testing::Values(30, 120),
