@@ -226,6 +226,25 @@ TEST_F(StageTest, AMissLoadsTheStage) {
   }
 }
 
+TEST_F(StageTest, ALoaderTakesOnlyACopyMadeAheadOfItsOwnStage) {
+  // The exit made a copy of the field, but the story leads to a loader of another stage (a chapter's
+  // intro, say): that stage is loaded and shown, not the field under its name.
+  Preload();
+  Object* fieldLoader = chapter->object().Find("fieldLoader");
+  ASSERT_TRUE(fieldLoader);
+  fieldLoader->GetComponent<AddressablePrefabLoader>()->prefabAssetReference = TemplateRef("stages/meadow");
+  events.clear();
+  MeadowExit()->UseExit();
+  Frames(26);
+  EXPECT_EQ(chapter->CurrentState(), "field");
+  ASSERT_TRUE(Active());
+  EXPECT_EQ(Active()->Name(), "Meadow (copy)");
+  EXPECT_EQ(Active()->templateKey, "stages/meadow");
+  EXPECT_EQ(events, std::vector<std::string>{"scene_loaded scene=Meadow"});
+  Frames(1);
+  EXPECT_EQ(App::Current().FindObjectsOfType<StageController>(true).size(), 1u);
+}
+
 TEST_F(StageTest, WithoutAnActiveStageTheLoaderMissesInsteadOfFailing) {
   Preload();
   Object::DestroyImmediate(&Active()->object());

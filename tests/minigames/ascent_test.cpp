@@ -277,7 +277,9 @@ TEST_F(AscentTest, ThePromptShowsOnlyToThoseWhoHaveNotTapped) {
       app->Frame(1.0 / 60);
       const double t = frame / 60.0;
       if (std::abs(t - tapAt) < 1e-6) TapALeaf();
-      if (std::abs(t - 5.9) < 1e-6) EXPECT_FALSE(hand->ActiveSelf());
+      if (std::abs(t - 5.9) < 1e-6) {
+        EXPECT_FALSE(hand->ActiveSelf());
+      }
     }
     if (tapAt > 0 && tapAt < 6) {
       EXPECT_FALSE(hand->ActiveSelf());

@@ -132,7 +132,9 @@ TEST_F(FallingTest, TapsStepTheAvatarTowardsThemAndMirrorItOnlyWhenAskedForALeft
       game->HandleTap(FingerAt({c.tapX, 0}));
       EXPECT_EQ(robin->transform().localScale(), glm::vec3(c.scaleX, 0.6f, 1));
       Run(0.5);
-      if (c.localX != -2) EXPECT_NE(robin->transform().localPosition().x, -2);
+      if (c.localX != -2) {
+        EXPECT_NE(robin->transform().localPosition().x, -2);
+      }
       Run(0.6);
       EXPECT_NEAR(robin->transform().localPosition().x, c.localX, 1e-4f);
     }

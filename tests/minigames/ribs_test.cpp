@@ -322,7 +322,9 @@ TEST_F(RibsTest, TheRibTapAreasWidenToAFingersSpanOnTheFirstNote) {
       EXPECT_NEAR(size.x, want.x, 1e-4) << c.halfLength << " rib " << k;
       EXPECT_NEAR(size.y, want.y, 1e-4) << c.halfLength << " rib " << k;
     }
-    if (c.factor == 1) EXPECT_EQ(notes[3]->GetComponent<CapsuleCollider2D>()->size, glm::vec2(9, 9));
+    if (c.factor == 1) {
+      EXPECT_EQ(notes[3]->GetComponent<CapsuleCollider2D>()->size, glm::vec2(9, 9));
+    }
 
     // Not again until the game is enabled anew.
     notes[0]->GetComponent<CapsuleCollider2D>()->size = {c.halfLength, 0.5f};
@@ -416,7 +418,9 @@ TEST_F(RibsTest, AsManyCatchesAsTheTuneIsLongCompleteTheSkeleton) {
       const std::string what = fmt::format("{} ribs, a tune of {}", ribs, length);
       for (int catches = 1; catches < length; ++catches) {
         skeleton->CreateRib(catches % std::min(ribs, 8));
-        if (length == ribs) EXPECT_EQ(ActiveRibs(), catches) << what << ": every catch brings a rib";
+        if (length == ribs) {
+          EXPECT_EQ(ActiveRibs(), catches) << what << ": every catch brings a rib";
+        }
       }
       EXPECT_LT(skeleton->totalEnergy, 100) << what;
       EXPECT_TRUE(completedAt.empty()) << what;

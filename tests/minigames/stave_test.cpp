@@ -215,7 +215,9 @@ TEST_P(StaveTest, ALyricMarkerNamesItsKeyAndAsksForAPopOnlyOnACrowdedStave) {
     spawner->SetNextLyric(c.marker);
     EXPECT_EQ(spawner->popExistingNotesOnSpawn, c.pops) << c.marker << " on " << c.notes;
     EXPECT_EQ(Logged("Displaying lyric with key"), c.key != nullptr) << c.marker;
-    if (c.key) EXPECT_TRUE(Logged(std::string("Displaying lyric with key ") + c.key)) << c.marker;
+    if (c.key) {
+      EXPECT_TRUE(Logged(std::string("Displaying lyric with key ") + c.key)) << c.marker;
+    }
     EXPECT_FALSE(Logged("No translation")) << c.marker;
   }
   // The flag pops the next note's stave, though it holds fewer than four, and is cleared by it.

@@ -46,7 +46,7 @@ for ((i = 0; i < kills; i++)); do
 
   entered=$(grep -c '^walk: in stage ' "$work/killed$i.log" || true)
   if ((entered == 0)); then
-    allowed=" First Light Meadow "  # nothing saved yet (Begin opens the first light), or the meadow after it
+    allowed=" Intro First Light Meadow "  # nothing saved yet (Begin opens the intro), or the stages after it
   else
     allowed=" ${order[entered - 1]} ${order[entered]:-} "
   fi

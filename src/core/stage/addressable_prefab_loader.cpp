@@ -36,8 +36,10 @@ void AddressablePrefabLoader::ResetCacheKeeping(Object* keep) {
 
 Object* AddressablePrefabLoader::InactiveCopy(const Template& stage) {
   Object* copy = InstantiateInactive(stage);
+  if (!copy) return nullptr;
+  if (auto* controller = copy->GetComponent<StageController>()) controller->templateKey = stage.Key();
   // Its canvas names its sprites by key: they load now, in the background, not as the stage shows.
-  if (copy) ui::PrefetchSprites(*copy);
+  ui::PrefetchSprites(*copy);
   return copy;
 }
 
@@ -73,6 +75,13 @@ void AddressablePrefabLoader::OnEnable() {
       if (auto it = cache.find(key); it != cache.end()) copy = it->second.get();
     }
     StageController* stage = copy ? copy->GetComponent<StageController>() : nullptr;
+    // The exit's copy is of the stage that the exit names; the story may have led elsewhere (to a
+    // chapter's intro before the stage behind the exit), and then it is not this loader's to show.
+    if (stage && stage->templateKey != prefabAssetReference.Key()) {
+      log::Info("The cached {} is not {}: loading that instead", stage->templateKey,
+                prefabAssetReference.Key());
+      stage = nullptr;
+    }
     if (stage) {
       log::Info("Activating New Scene Prefab: {} for {}", copy->Name(), trigger);
       ResetCacheKeeping(copy);

@@ -55,6 +55,9 @@ class StageController : public Component {
   Ref<PersistentStateMachine> parentPsm;     ///< receives exit labels; set by the loader
   Ref<PersistentStateMachine> gameStatePsm;  ///< receives SendGameStateTransition labels
   Ref<StageController> EnteredFrom;          ///< destroyed by the loader when this stage becomes active
+  /// The content key of the stage this is a copy of (set by the loader's copies; code only), so that a
+  /// loader takes a copy made ahead only when it is of its own stage.
+  std::string templateKey;
   std::vector<Ref<SortingGroupLayerByPosition>> autoSortingGroups;
   AnimalNamePairs _animalNames;
 

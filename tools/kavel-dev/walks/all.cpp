@@ -17,6 +17,7 @@ struct StageWalk {
   std::string_view stage, walk, endsOn = {};
 };
 constexpr StageWalk kStageWalks[] = {
+    {"Intro", "intro"},  // every chapter's
     {"First Light", "first-light"},
     {"Meadow", "garden-on", "Orchard"},
     {"Name Otters", "name-otters"},

@@ -211,6 +211,9 @@ bool BeginStory(Player& player) {
     return false;
   player.Shot("title");
   if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return false;
+  if (!EnterStage(player, "Intro")) return false;
+  RunWalk("intro", player);
+  if (player.Failed() || !EnterStage(player, "First Light")) return false;
   RunWalk("first-light", player);
   return !player.Failed() && EnterStage(player, "Meadow");
 }

@@ -50,7 +50,8 @@ bool ReadIfOpen(Player& player, std::string_view panel, double seconds = 1, cons
 /// Taps a seed lying in the stage (a path in it): the robin hops to it, the seed goes, and the journal
 /// shows its card (pictured as `shot`) and writes its name in; true once the journal has shut again.
 bool PickUpSeed(Player& player, std::string_view path, const std::string& shot = "");
-/// Presses Begin on the title, plays the first light (its walk), and waits for the meadow to show.
+/// Presses Begin on the title, reads the garden's intro, plays the first light (their walks), and waits for
+/// the meadow to show.
 bool BeginStory(Player& player);
 /// Waits for an interface button to show, and presses it.
 bool Press(Player& player, std::string_view path, const std::string& what);

@@ -183,7 +183,9 @@ KAVEL_WALK_FROM("pairs", pairs, "pairs") {
   player.Shot("pairs-all-aboard");
   player.Say(fmt::format("every pair is in the ark after {} turns, {} of them misses", turns, mismatches));
   if (!ReadIfOpen(player, "Door Shut", 4, "pairs-end")) return;
-  player.WaitFor([&] { return StoryState(player) == "Done"; }, 2, "the scene to go on");
+  // In the story the flood comes in at once.
+  player.WaitFor([&] { return StageName(player) != "Pairs" || StoryState(player) == "Done"; }, 2,
+                 "the scene to go on");
 }
 
 }  // namespace kavel::dev

@@ -112,7 +112,9 @@ KAVEL_WALK_FROM("sheep-pen", sheep_pen, "sheep-pen") {
   player.Shot("sheep-pen-home");
   player.Say("all five sheep are home in the fold");
   if (!ReadIfOpen(player, "Home Story", 4, "sheep-pen-end")) return;
-  player.WaitFor([&] { return StoryState(player) == "Done"; }, 2, "the scene to go on");
+  // In the story the strings come in at once.
+  player.WaitFor([&] { return StageName(player) != "Sheep Pen" || StoryState(player) == "Done"; }, 2,
+                 "the scene to go on");
 }
 
 }  // namespace kavel::dev

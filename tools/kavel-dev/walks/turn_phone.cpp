@@ -33,7 +33,7 @@ KAVEL_WALK("turn-phone", turn_phone) {
   if (!player.WaitFor([&] { return !promptShown(); }, 0.1, "the turn prompt to go once turned")) return;
   player.Shot("turned-title");
   if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
-  if (!EnterStage(player, "First Light", "turned-first-light")) return;
+  if (!EnterStage(player, "Intro", "turned-intro")) return;
   // Held upright again, the game carries on: the gate is done once turned.
   player.Turn(upright);
   player.Wait(0.5);
