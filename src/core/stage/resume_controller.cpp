@@ -74,6 +74,19 @@ KAVEL_COMPONENT(FastForwardFlipper) {
   OPERATION(ExecuteAutoResume);
 }
 
+void SavedStoryCheck::Check() {
+  if (data::Prefs::Shared().HasKey(std::string(PersistentStateMachine::KAVEL_DATA)))
+    onSaved();
+  else
+    onNothingSaved();
+}
+
+KAVEL_COMPONENT(SavedStoryCheck) {
+  FIELD(onSaved);
+  FIELD(onNothingSaved);
+  OPERATION(Check);
+}
+
 KAVEL_COMPONENT(ResumeController) {
   FIELD(fastForwardFlipper);
   OPERATION(ResumeGame);

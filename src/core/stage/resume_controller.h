@@ -46,4 +46,22 @@ class ResumeController : public Component {
   void ResumeGame();
 };
 
+/// Begin on the title book, which starts the story afresh, asks first when that would erase a story
+/// already saved: `Check` runs `onSaved` when there is one (the stage data shows its question there), and
+/// `onNothingSaved` when there is none (the stage data begins at once).
+///
+///   - name: Begin
+///     SavedStoryCheck:
+///       onSaved: ["'/Canvas/Begin Again' SetActive true"]
+///       onNothingSaved: ["/:StageController ClearPrefsGameSaveState", "/:StageController SendPsmToParent
+///       Begin"]
+///     Button: {onClick: [".:SavedStoryCheck Check"]}
+class SavedStoryCheck : public Component {
+ public:
+  EventList<> onSaved;
+  EventList<> onNothingSaved;
+
+  void Check();
+};
+
 }  // namespace kavel

@@ -2,7 +2,9 @@
 // opens it (pictured half way); taps on the right page's edge turn through every page the data folder unlocks
 // (a fresh one shows only the inside cover and the last page); taps on the left edge turn back to the inside
 // cover, whose Resume closes the book before it resumes (with nothing saved, the title stays, closed).
+#include "core/progress/persistent_state_machine.h"
 #include "engine/book/page_curl_book.h"
+#include "engine/data/prefs.h"
 #include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
@@ -57,6 +59,28 @@ KAVEL_WALK("title", title) {
   if (book->currentPaper != 0) return player.Fail("Resume did not close the book");
   player.Shot("title-closed-again");
   player.Say("nothing to resume: the book closed again on its cover");
+}
+
+// Begin over a story already saved (the data folder given holds one): the title asks first. Keep my place
+// puts the question away and leaves the story as it was; Begin again starts afresh with the first intro.
+KAVEL_WALK("begin-again", begin_again) {
+  using namespace walk;
+  const char* question = "Canvas/Begin Again/Card/Words";
+  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
+  if (!player.WaitFor([&] { return Shown(InStage(player, question)); }, 2,
+                      "the question before a saved story is erased"))
+    return;
+  player.Shot("begin-again-asked");
+  if (!Press(player, "Canvas/Begin Again/Card/Keep", "Keep my place")) return;
+  if (!player.WaitFor([&] { return !InStage(player, question); }, 1, "the question to go")) return;
+  player.Wait(1);
+  if (StageName(player) != "Title") return player.Fail("keeping the place left the title");
+  if (!data::Prefs::Shared().HasKey(std::string(PersistentStateMachine::KAVEL_DATA)))
+    return player.Fail("keeping the place forgot the saved story");
+  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
+  if (!Press(player, "Canvas/Begin Again/Card/Again", "Begin again")) return;
+  if (!EnterStage(player, "Intro", "begin-again-intro")) return;
+  player.Say("asked first, kept the place, then began again at the garden's intro");
 }
 
 }  // namespace kavel::dev
