@@ -187,8 +187,8 @@ TEST_P(MarkerRelayTimeline, EveryMarkerArrivesOnceInOrderOnTheMainThreadOverThre
       handler->SetPaused(false);
     }
     const double position = music.TimelinePosition();
-    // Any pass after the pause will do: on a busy machine the device may run past a narrow window once.
-    if (paused && !stalled && position > seventh - 0.6 && position < seventh) {
+    // Any pass after the pause will do: on a busy machine the device may run past the window once.
+    if (paused && !stalled && position > seventh - 0.3 && position < seventh) {
       stalled = true;
       waitForDevice(48000);  // the main thread stalls for a second of the device's clock
       frame(1.0);
