@@ -43,6 +43,7 @@ constexpr StageWalk kStageWalks[] = {
     {"Strings", "strings"},
     {"Word Tiles", "word-tiles"},
     {"Psalm", "psalm"},
+    {"Goliath", "goliath"},
     {"Planting Book", "planting-book"},
     {"Shore", "shore"},
     {"Soils", "soils"},
