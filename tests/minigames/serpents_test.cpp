@@ -332,6 +332,46 @@ TEST_F(SerpentsTest, TapsTurnOnlyAcrossTheLineOfTravel) {
   EXPECT_NEAR(taps[0].y, 0, 1e-3);
 }
 
+TEST_F(SerpentsTest, ArrowKeysAndSwipesTurnTheStaffsSerpent) {
+  // The arrow keys are read in the board's update; a swipe reaches the game through its Move operations
+  // (the stage binds its swipe gesture's four events to them). A turn back on itself is refused either way.
+  board->SetActive(true);
+  struct Case {
+    Dir start;
+    const char* key;  ///< an arrow key, or null for the swipe below
+    void (SnakeMiniGame::*swipe)();
+    Dir expected;
+  } cases[] = {
+      {Dir::Right, "Up", nullptr, Dir::Up},
+      {Dir::Right, "Down", nullptr, Dir::Down},
+      {Dir::Up, "Left", nullptr, Dir::Left},
+      {Dir::Up, "Right", nullptr, Dir::Right},
+      {Dir::Right, "Left", nullptr, Dir::Right},
+      {Dir::Right, nullptr, &SnakeMiniGame::MoveUp, Dir::Up},
+      {Dir::Right, nullptr, &SnakeMiniGame::MoveDown, Dir::Down},
+      {Dir::Up, nullptr, &SnakeMiniGame::MoveLeft, Dir::Left},
+      {Dir::Up, nullptr, &SnakeMiniGame::MoveRight, Dir::Right},
+      {Dir::Up, nullptr, &SnakeMiniGame::MoveDown, Dir::Up},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    game->playerSnake = MakeSnake("Player " + std::to_string(n++), {0.2f, 0.2f, 0}, c.start);
+    StaffSnakeController* snake = game->playerSnake.get();
+    if (c.key) {
+      platform::Events().keys.push_back({c.key, true});
+      app->Frame(1.0 / 60);
+    } else {
+      (game->*c.swipe)();
+    }
+    EXPECT_EQ(snake->nextDirection, c.expected) << (c.key ? c.key : "a swipe") << " from " << int(c.start);
+  }
+  // A key let go is no turn.
+  game->playerSnake = MakeSnake("Player let go", {0.2f, 0.2f, 0}, Dir::Right);
+  platform::Events().keys.push_back({"Up", false});
+  app->Frame(1.0 / 60);
+  EXPECT_EQ(game->playerSnake->nextDirection, Dir::Right);
+}
+
 TEST_F(SerpentsTest, ApplesLandOnWholeSquaresOfTheBoard) {
   game->playerSnake = MakeSnake("Player", {0, 0, 0}, Dir::Right);
   game->AddEnemySnake(MakeSnake("Enemy", {-6, 3, 0}, Dir::Right, true, {{-6, 3, 0}, {-7, 3, 0}}));
