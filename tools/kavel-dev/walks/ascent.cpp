@@ -32,11 +32,7 @@ TreeOfLifeGame* Game(Player& player) {
   return o ? o->GetComponent<TreeOfLifeGame>() : nullptr;
 }
 
-std::string StoryState(Player& player) {
-  Object* o = walk::InStage(player, "Story");
-  auto* machine = o ? o->GetComponent<StateMachine>() : nullptr;
-  return machine ? std::string(machine->CurrentState()) : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Story"); }
 
 float RobinHeight(Player& player) {
   Object* o = walk::InStage(player, "Flight");

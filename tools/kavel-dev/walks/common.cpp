@@ -11,6 +11,7 @@
 #include "engine/data/data_folder.h"
 #include "engine/data/file_reads.h"
 #include "engine/spline/spline.h"
+#include "engine/states/state_machine.h"
 #include "engine/text/text_base.h"
 #include "engine/ui/rect_transform.h"
 
@@ -51,6 +52,12 @@ Object* InStage(Player& player, std::string_view path) {
   Object* stage = Stage(player);
   Object* o = stage ? stage->Find(path) : nullptr;
   return o && o->ActiveInHierarchy() ? o : nullptr;
+}
+
+std::string MachineState(Player& player, std::string_view path) {
+  Object* o = InStage(player, path);
+  auto* machine = o ? o->GetComponent<StateMachine>() : nullptr;
+  return machine ? std::string(machine->CurrentState()) : std::string();
 }
 
 bool Shown(const Object* element) {

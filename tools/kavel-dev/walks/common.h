@@ -22,6 +22,8 @@ std::string StageName(Player& player);
 /// An object below the showing stage, by its path from the stage's root; null when it is not there or
 /// not active.
 Object* InStage(Player& player, std::string_view path);
+/// The state that the state machine at `path` in the showing stage stands in; empty when there is none.
+std::string MachineState(Player& player, std::string_view path);
 /// Whether an interface element is active and laid out on the screen.
 bool Shown(const Object* element);
 

@@ -20,11 +20,7 @@ constexpr float kClear = 1.6f;      ///< world units: how far from the middle th
 constexpr float kLookAhead = 4.5f;  ///< world units below the robin that the walk watches
 constexpr double kTapGap = 0.45;    ///< seconds between the walk's taps
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Story"); }
 
 // The nearest obstacle coming up below the robin (or level with it): -1 when it juts out of the left wall,
 // 1 the right, 0 when none is near.

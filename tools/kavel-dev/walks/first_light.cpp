@@ -38,11 +38,7 @@ float Ambient(Player& player) {
   return l ? (l->color.x + l->color.y + l->color.z) / 3 : kNaN;
 }
 
-std::string StoryState(Player& player) {
-  Object* o = walk::InStage(player, "Story");
-  auto* m = o ? o->GetComponent<StateMachine>() : nullptr;
-  return m ? m->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Story"); }
 
 /// A finger going round `centre` (world) at kReach, `turns` times (clockwise when negative), over
 /// `seconds`, starting at the top.

@@ -24,11 +24,7 @@ constexpr int kPairs = 4;
 /// Seconds that a mismatch stays shown; the walk watches for a little longer.
 constexpr double kMismatchShown = 1.5;
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Pairs Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Pairs Story"); }
 
 std::vector<Object*> Children(Player& player, const char* path) {
   Object* stage = walk::Stage(player);

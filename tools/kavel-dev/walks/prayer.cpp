@@ -20,11 +20,7 @@ namespace {
 constexpr double kThoughtsSeconds = 45;  ///< the harp's thoughts take 31 seconds from their start
 constexpr int kMostSteps = 40;
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Prayer Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Prayer Story"); }
 
 std::string LineOf(Player& player, std::string_view panel) {
   Object* line = walk::InStage(player, std::string(panel) + "/Card/Line");

@@ -24,11 +24,7 @@ constexpr float kShining = 0.5f;
 constexpr double kLoopSeconds = 27 * 60.0 / 83;
 constexpr double kNoteSeconds = 3 * 60.0 / 83;
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Story"); }
 
 std::string RibPath(int k) { return "Dream/Ribcage/Rib " + std::to_string(k); }
 

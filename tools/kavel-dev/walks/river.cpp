@@ -24,11 +24,7 @@ constexpr float kBerth = 0.95f;    ///< world units above or below a whirlpool's
 constexpr double kTouchGap = 0.5;  ///< seconds between the walk's touches
 constexpr float kTop = -0.25f, kBottom = -3.0f;  ///< world y: the lane the basket may float in
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Story"); }
 
 }  // namespace
 

@@ -13,11 +13,7 @@
 namespace kavel::dev {
 namespace {
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Sea Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Sea Story"); }
 
 // How far a wall of water has risen, 0 (flat) to 1 (standing); 0 while it is not there.
 float WallRisen(Player& player, std::string_view side) {

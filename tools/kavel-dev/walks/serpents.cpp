@@ -29,11 +29,7 @@ constexpr float kTapReach = 1.2f;  ///< world units beside the head where a turn
 const std::array<glm::ivec2, 4> kSteps = {glm::ivec2(0, 1), glm::ivec2(0, -1), glm::ivec2(-1, 0),
                                           glm::ivec2(1, 0)};  // up, down, left, right
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Serpents Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Serpents Story"); }
 
 bool OnMat(glm::ivec2 n) { return n.x >= kLeft && n.x <= kRight && n.y >= kLower && n.y <= kUpper; }
 int Index(glm::ivec2 n) { return (n.y - kLower) * kColumns + (n.x - kLeft); }

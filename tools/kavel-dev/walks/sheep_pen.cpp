@@ -19,11 +19,7 @@ namespace {
 
 constexpr int kSheep = 5;
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Story"); }
 
 std::vector<Object*> Flock(Player& player) {
   Object* flock = walk::InStage(player, "Flock");

@@ -22,11 +22,7 @@ constexpr float kGlowing = 0.3f;
 constexpr double kLoopSeconds = 27 * 60.0 / 83;
 constexpr double kNoteSeconds = 3 * 60.0 / 83;
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Story"); }
 
 std::string StringPath(int k) { return "Lyre/String " + std::to_string(k); }
 

@@ -24,11 +24,7 @@
 namespace kavel::dev {
 namespace {
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Room Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Room Story"); }
 
 // The panels that a state of the story may leave open, the story's own and the reminders.
 const char* const kPanels[] = {"Arrive Story",

@@ -26,11 +26,7 @@ float Off(const Object& tile) {
   return z >= 180 ? z - 360 : z;
 }
 
-std::string StoryState(Player& player) {
-  Object* story = walk::InStage(player, "Story");
-  auto* machine = story ? story->GetComponent<StateMachine>() : nullptr;
-  return machine ? machine->CurrentState() : std::string();
-}
+std::string StoryState(Player& player) { return walk::MachineState(player, "Story"); }
 
 /// The first narration panel that shows its arrow, or empty.
 std::string OpenPanel(Player& player) {
