@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -26,9 +27,10 @@ namespace {
 class OlivePressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kavel-olive-press-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("kavel-olive-press-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "templates");
     std::ofstream(dir_ / "templates" / "squashed.yaml") << "name: Squashed\nSpriteRenderer: {}\n";
     std::ofstream(dir_ / "templates" / "plain.yaml") << "name: Plain\n";

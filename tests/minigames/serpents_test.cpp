@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -34,7 +35,8 @@ class SerpentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("kavel-serpents-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("kavel-serpents-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "templates");
     std::ofstream(dir_ / "templates" / "apple.yaml") << "name: Apple\nCircleCollider2D: {radius: 0.3}\n";
     std::ofstream(dir_ / "templates" / "smoke.yaml") << "name: Smoke\n";

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -29,9 +30,10 @@ using State = WineFlow::EnumFlowState;
 class WineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kavel-wine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("kavel-wine-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "templates");
     std::ofstream(dir_ / "templates" / "piece.yaml") << "name: Piece\nLineRenderer: {startWidth: 0.2}\n";
     std::ofstream(dir_ / "templates" / "splash.yaml") << "name: Splash\nSpriteRenderer: {}\n";
