@@ -355,23 +355,30 @@ TEST_F(SerpentsTest, ArrowKeysAndSwipesTurnTheStaffsSerpent) {
       {Dir::Up, nullptr, &SnakeMiniGame::MoveRight, Dir::Right},
       {Dir::Up, nullptr, &SnakeMiniGame::MoveDown, Dir::Up},
   };
+  // One serpent at a time on the board: the one of the case before goes first.
+  auto fresh = [&](const std::string& name, Dir start) {
+    if (StaffSnakeController* before = game->playerSnake.get()) Object::DestroyImmediate(&before->object());
+    game->playerSnake = MakeSnake(name, {0.2f, 0.2f, 0}, start);
+    return Ref<StaffSnakeController>(game->playerSnake.get());
+  };
   int n = 0;
   for (const Case& c : cases) {
-    game->playerSnake = MakeSnake("Player " + std::to_string(n++), {0.2f, 0.2f, 0}, c.start);
-    StaffSnakeController* snake = game->playerSnake.get();
+    Ref<StaffSnakeController> snake = fresh("Player " + std::to_string(n++), c.start);
     if (c.key) {
       platform::Events().keys.push_back({c.key, true});
       app->Frame(1.0 / 60);
     } else {
       (game->*c.swipe)();
     }
+    ASSERT_TRUE(snake) << "the serpent went";
     EXPECT_EQ(snake->nextDirection, c.expected) << (c.key ? c.key : "a swipe") << " from " << int(c.start);
   }
   // A key let go is no turn.
-  game->playerSnake = MakeSnake("Player let go", {0.2f, 0.2f, 0}, Dir::Right);
+  Ref<StaffSnakeController> snake = fresh("Player let go", Dir::Right);
   platform::Events().keys.push_back({"Up", false});
   app->Frame(1.0 / 60);
-  EXPECT_EQ(game->playerSnake->nextDirection, Dir::Right);
+  ASSERT_TRUE(snake);
+  EXPECT_EQ(snake->nextDirection, Dir::Right);
 }
 
 TEST_F(SerpentsTest, ApplesLandOnWholeSquaresOfTheBoard) {
