@@ -355,10 +355,10 @@ TEST_F(SerpentsTest, ArrowKeysAndSwipesTurnTheStaffsSerpent) {
       {Dir::Up, nullptr, &SnakeMiniGame::MoveRight, Dir::Right},
       {Dir::Up, nullptr, &SnakeMiniGame::MoveDown, Dir::Up},
   };
-  // One serpent at a time on the board: the one of the case before goes first.
+  // Each case's serpent on a row of its own, clear of those before.
+  int row = 0;
   auto fresh = [&](const std::string& name, Dir start) {
-    if (StaffSnakeController* before = game->playerSnake.get()) Object::DestroyImmediate(&before->object());
-    game->playerSnake = MakeSnake(name, {0.2f, 0.2f, 0}, start);
+    game->playerSnake = MakeSnake(name, {0.2f, -3.5f + 0.6f * float(row++), 0}, start);
     return Ref<StaffSnakeController>(game->playerSnake.get());
   };
   int n = 0;
