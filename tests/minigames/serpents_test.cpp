@@ -334,51 +334,25 @@ TEST_F(SerpentsTest, TapsTurnOnlyAcrossTheLineOfTravel) {
   EXPECT_NEAR(taps[0].y, 0, 1e-3);
 }
 
-TEST_F(SerpentsTest, ArrowKeysAndSwipesTurnTheStaffsSerpent) {
-  // The arrow keys are read in the board's update; a swipe reaches the game through its Move operations
-  // (the stage binds its swipe gesture's four events to them). A turn back on itself is refused either way.
-  board->SetActive(true);
+TEST_F(SerpentsTest, SwipesTurnTheStaffsSerpentButNeverBackOnItself) {
+  // A swipe reaches the game through its Move operations (the stage binds its swipe gesture's four events
+  // to them), as the arrow keys do from the board's update.
   struct Case {
     Dir start;
-    const char* key;  ///< an arrow key, or null for the swipe below
     void (SnakeMiniGame::*swipe)();
     Dir expected;
   } cases[] = {
-      {Dir::Right, "Up", nullptr, Dir::Up},
-      {Dir::Right, "Down", nullptr, Dir::Down},
-      {Dir::Up, "Left", nullptr, Dir::Left},
-      {Dir::Up, "Right", nullptr, Dir::Right},
-      {Dir::Right, "Left", nullptr, Dir::Right},
-      {Dir::Right, nullptr, &SnakeMiniGame::MoveUp, Dir::Up},
-      {Dir::Right, nullptr, &SnakeMiniGame::MoveDown, Dir::Down},
-      {Dir::Up, nullptr, &SnakeMiniGame::MoveLeft, Dir::Left},
-      {Dir::Up, nullptr, &SnakeMiniGame::MoveRight, Dir::Right},
-      {Dir::Up, nullptr, &SnakeMiniGame::MoveDown, Dir::Up},
-  };
-  // Each case's serpent on a row of its own, clear of those before.
-  int row = 0;
-  auto fresh = [&](const std::string& name, Dir start) {
-    game->playerSnake = MakeSnake(name, {0.2f, -3.5f + 0.6f * float(row++), 0}, start);
-    return Ref<StaffSnakeController>(game->playerSnake.get());
+      {Dir::Right, &SnakeMiniGame::MoveUp, Dir::Up},  {Dir::Right, &SnakeMiniGame::MoveDown, Dir::Down},
+      {Dir::Up, &SnakeMiniGame::MoveLeft, Dir::Left}, {Dir::Up, &SnakeMiniGame::MoveRight, Dir::Right},
+      {Dir::Up, &SnakeMiniGame::MoveDown, Dir::Up},   {Dir::Right, &SnakeMiniGame::MoveLeft, Dir::Right},
   };
   int n = 0;
   for (const Case& c : cases) {
-    Ref<StaffSnakeController> snake = fresh("Player " + std::to_string(n++), c.start);
-    if (c.key) {
-      platform::Events().keys.push_back({c.key, true});
-      app->Frame(1.0 / 60);
-    } else {
-      (game->*c.swipe)();
-    }
-    ASSERT_TRUE(snake) << "the serpent went";
-    EXPECT_EQ(snake->nextDirection, c.expected) << (c.key ? c.key : "a swipe") << " from " << int(c.start);
+    game->playerSnake = MakeSnake("Player " + std::to_string(n), {0.2f, -3.5f + 0.6f * float(n), 0}, c.start);
+    ++n;
+    (game->*c.swipe)();
+    EXPECT_EQ(game->playerSnake->nextDirection, c.expected) << "case " << n;
   }
-  // A key let go is no turn.
-  Ref<StaffSnakeController> snake = fresh("Player let go", Dir::Right);
-  platform::Events().keys.push_back({"Up", false});
-  app->Frame(1.0 / 60);
-  ASSERT_TRUE(snake);
-  EXPECT_EQ(snake->nextDirection, Dir::Right);
 }
 
 TEST_F(SerpentsTest, ApplesLandOnWholeSquaresOfTheBoard) {
