@@ -337,22 +337,30 @@ TEST_F(SerpentsTest, TapsTurnOnlyAcrossTheLineOfTravel) {
 TEST_F(SerpentsTest, SwipesTurnTheStaffsSerpentButNeverBackOnItself) {
   // A swipe reaches the game through its Move operations (the stage binds its swipe gesture's four events
   // to them), as the arrow keys do from the board's update.
-  struct Case {
-    Dir start;
-    void (SnakeMiniGame::*swipe)();
-    Dir expected;
-  } cases[] = {
-      {Dir::Right, &SnakeMiniGame::MoveUp, Dir::Up},  {Dir::Right, &SnakeMiniGame::MoveDown, Dir::Down},
-      {Dir::Up, &SnakeMiniGame::MoveLeft, Dir::Left}, {Dir::Up, &SnakeMiniGame::MoveRight, Dir::Right},
-      {Dir::Up, &SnakeMiniGame::MoveDown, Dir::Up},   {Dir::Right, &SnakeMiniGame::MoveLeft, Dir::Right},
-  };
   int n = 0;
-  for (const Case& c : cases) {
-    game->playerSnake = MakeSnake("Player " + std::to_string(n), {0.2f, -3.5f + 0.6f * float(n), 0}, c.start);
+  auto from = [&](Dir start) {
+    game->playerSnake = MakeSnake("Player " + std::to_string(n), {0.2f, -3.5f + 0.6f * float(n), 0}, start);
     ++n;
-    (game->*c.swipe)();
-    EXPECT_EQ(game->playerSnake->nextDirection, c.expected) << "case " << n;
-  }
+    return game->playerSnake.get();
+  };
+  StaffSnakeController* s = from(Dir::Right);
+  game->MoveUp();
+  EXPECT_EQ(s->nextDirection, Dir::Up);
+  s = from(Dir::Right);
+  game->MoveDown();
+  EXPECT_EQ(s->nextDirection, Dir::Down);
+  s = from(Dir::Up);
+  game->MoveLeft();
+  EXPECT_EQ(s->nextDirection, Dir::Left);
+  s = from(Dir::Up);
+  game->MoveRight();
+  EXPECT_EQ(s->nextDirection, Dir::Right);
+  s = from(Dir::Up);
+  game->MoveDown();
+  EXPECT_EQ(s->nextDirection, Dir::Up) << "no turn back on itself";
+  s = from(Dir::Right);
+  game->MoveLeft();
+  EXPECT_EQ(s->nextDirection, Dir::Right) << "no turn back on itself";
 }
 
 TEST_F(SerpentsTest, ApplesLandOnWholeSquaresOfTheBoard) {
