@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <map>
 
+#include "core/progress/persistent_state_machine.h"
 #include "engine/camera/camera.h"
 #include "engine/data/assets.h"
+#include "engine/data/content.h"
 #include "engine/data/data_folder.h"
+#include "engine/data/prefs.h"
 #include "engine/data/scenes.h"
 #include "engine/platform/events.h"
 #include "engine/platform/window.h"
@@ -22,6 +25,7 @@ namespace {
 struct WalkEntry {
   Walk walk;
   std::string scene;
+  std::string state;  ///< a packed saved state put into the data folder before the game starts
 };
 std::map<std::string, WalkEntry>& Walks() {
   static std::map<std::string, WalkEntry> w;
@@ -31,6 +35,11 @@ std::map<std::string, WalkEntry>& Walks() {
 
 bool AddWalk(const char* name, Walk walk, const char* scene) {
   Walks()[name] = {std::move(walk), scene};
+  return true;
+}
+
+bool AddWalkFromState(std::string name, Walk walk, std::string state) {
+  Walks()[std::move(name)] = {std::move(walk), "", std::move(state)};
   return true;
 }
 
@@ -258,6 +267,18 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
     // device's clock, which a walk running faster than real time leaves behind, and the music's markers
     // would not fall where a player sees them. Only a look at what the device is given wants it.
     if (!deviceSound) kavel::Sound::Get().SetOutput(kavel::Sound::Output::None);
+    if (!it->second.state.empty()) {
+      // Into the walk's own data folder only: a folder given with --data-dir is the tester's to keep.
+      std::optional<std::string> record = kavel::content::Read("states/" + it->second.state, ".json");
+      if (!record || !dataDir.empty()) {
+        fmt::print(stderr, "walk {}: {}\n", name,
+                   record ? "starts from a packed state, so it takes no --data-dir"
+                          : "its packed state " + it->second.state + " is not in the content");
+        return 1;
+      }
+      kavel::data::Prefs::Shared().SetString(kavel::PersistentStateMachine::KAVEL_DATA, *record);
+      kavel::data::Prefs::Shared().Save();
+    }
     kavel::dev::Player player(app, options, window.get());
     // The walk starts where the game does, on the first scene, unless it names its own.
     std::vector<std::string> scenes = kavel::SceneList();

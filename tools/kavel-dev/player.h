@@ -95,6 +95,10 @@ using Walk = std::function<void(Player&)>;
 /// `scene`: where the walk starts; empty is where the game starts (the first scene of the list). A scene
 /// that the story cannot reach by touch yet starts its own walk.
 bool AddWalk(const char* name, Walk walk, const char* scene = "");
+/// A walk that starts from a packed saved state (`content/states/NAME.json`), as a tester would copy a
+/// save into the data folder before starting the game: the state goes into a fresh data folder's progress,
+/// and the game starts on its title.
+bool AddWalkFromState(std::string name, Walk walk, std::string state);
 /// Whether a walk of that name exists, and the scene it starts on (empty: where the game starts).
 bool FindWalk(const std::string& name, std::string* scene);
 /// Plays the walk of that name with `player` on the game as it stands (its scene already open).

@@ -63,8 +63,12 @@ const StageWalk* WalkOf(std::string_view stage) {
   return nullptr;
 }
 
-// Plays every stage as it comes in, with the walk of its scene, until the credits bring back the title.
-void PlayToTheCredits(Player& player) {
+// How far the story is played: through the credits back to the title, or to the end of the chapter being
+// played (the next chapter's intro coming in, or the credits ending).
+enum class Until { Credits, ChapterEnd };
+
+// Plays every stage as it comes in, with the walk of its scene, until the story has gone as far as asked.
+void PlayOn(Player& player, Until until) {
   using namespace walk;
   std::string last = "Title";
   for (size_t played = 0; played < std::size(kStageWalks) * 2; ++played) {
@@ -76,6 +80,11 @@ void PlayToTheCredits(Player& player) {
     if (stage == "Title") {
       if (last != "Credits") return player.Fail("the title came back after " + last + ", not the credits");
       player.Say("the book is back on the table after the credits");
+      return;
+    }
+    if (until == Until::ChapterEnd && stage == "Intro" && played > 0) {
+      player.Say(
+          fmt::format("{:.0f} s: the chapter is over and the next one's intro begins", player.Elapsed()));
       return;
     }
     const StageWalk* walk = WalkOf(stage);
@@ -96,14 +105,32 @@ KAVEL_WALK("all", all) {
                       "the title"))
     return;
   if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
-  PlayToTheCredits(player);
+  PlayOn(player, Until::Credits);
 }
 
 // The story resumed from what the data folder saved (--data-dir), and played on to the credits.
 KAVEL_WALK("finish", finish) {
   using namespace walk;
   if (!Press(player, "Canvas/Book/Cover/Resume", "the title's Resume button")) return;
-  PlayToTheCredits(player);
+  PlayOn(player, Until::Credits);
+}
+
+// Each chapter from its start (its packed state) to its end, as the story plays it.
+[[maybe_unused]] static const bool kChapterWalks = [] {
+  for (const char* chapter : {"garden", "eve", "testing", "plot", "ark", "stars", "staff", "david",
+                              "planting", "sower", "supper", "gethsemane", "life"}) {
+    AddWalkFromState(
+        fmt::format("chapter-{}", chapter), [](Player& player) { RunWalk("play-on", player); },
+        fmt::format("chapter-{}", chapter));
+  }
+  return true;
+}();
+
+// The story resumed from what the data folder saved (--data-dir), and played to the end of its chapter.
+KAVEL_WALK("play-on", play_on) {
+  using namespace walk;
+  if (!Press(player, "Canvas/Book/Cover/Resume", "the title's Resume button")) return;
+  PlayOn(player, Until::ChapterEnd);
 }
 
 }  // namespace kavel::dev
