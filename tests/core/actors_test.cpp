@@ -13,6 +13,7 @@
 #include "core/actors/walk_spline.h"
 #include "core/fixtures.h"
 #include "engine/animation/animator.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/sorting.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/app.h"
@@ -187,6 +188,43 @@ TEST(ActorsDepth, OrdersByHeightThenX) {
   EXPECT_EQ(order("High"), 0);
   EXPECT_EQ(order("LowRight"), 1);  // same height: the one further right is drawn behind
   EXPECT_EQ(order("Low"), 2);
+}
+
+TEST(ActorsDepth, AWalkPathShiftsTheSpritesOrTheGroupOfAnActorAndShiftsThemBackOnLeaving) {
+  App app;
+  Object* path = Object::Create("Path");
+  auto* walkPath = path->AddComponent<WalkPath>();
+  walkPath->sortLayerName = "Front";
+  walkPath->orderOffset = 3;
+
+  Object* robin = Object::Create("Robin");
+  auto* actor = robin->AddComponent<Actor>();
+  Object* body = Object::Create("Body", robin);
+  body->SetActive(false);  // inactive sprites are shifted too
+  auto* sprite = body->AddComponent<SpriteRenderer>();
+  sprite->sortingOrder = 2;
+  auto* line = Object::Create("Trail", robin)->AddComponent<LineRenderer>();
+  line->sortingOrder = 7;
+  line->sortingLayerName = "Back";
+
+  actor->OnEnterWalkPath(walkPath);
+  EXPECT_EQ(sprite->sortingOrder, 5);
+  EXPECT_EQ(sprite->sortingLayerName, "Front");
+  EXPECT_EQ(line->sortingOrder, 7);
+  EXPECT_EQ(line->sortingLayerName, "Back");
+  actor->OnExitWalkPath(walkPath);
+  EXPECT_EQ(sprite->sortingOrder, 2);
+  EXPECT_EQ(sprite->sortingLayerName, "Front");  // the layer stays
+
+  // With a sorting group the group takes the offset, and the sprites keep theirs.
+  auto* group = robin->AddComponent<SortingGroup>();
+  group->sortingOrder = 1;
+  actor->OnEnterWalkPath(walkPath);
+  EXPECT_EQ(group->sortingOrder, 4);
+  EXPECT_EQ(group->sortingLayerName, "Front");
+  EXPECT_EQ(sprite->sortingOrder, 2);
+  actor->OnExitWalkPath(walkPath);
+  EXPECT_EQ(group->sortingOrder, 1);
 }
 
 TEST(ActorsShadow, ShrinksAndPalesWithTheHopOfTheLastActivePose) {

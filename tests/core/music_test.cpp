@@ -6,6 +6,7 @@
 #include "core/narration/interaction_sounds.h"
 #include "core/narration/music.h"
 #include "core/narration/mute_warning.h"
+#include "engine/camera/shake.h"
 #include "engine/platform/services.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
@@ -294,6 +295,22 @@ TEST(MusicEffects, OneClipAlwaysPlaysAtIndexZeroAndDefaultBoundsKeepPitchOne) {
     EXPECT_EQ(source->pitch, 1);
   }
   EXPECT_EQ(lines.Count("Chosen audio clip 0: step"), 5);
+}
+
+TEST(MusicEffects, AnImpulseShakesTheCameraOnlyWithAShakeSourceBesideIt) {
+  App app;
+  Sound::Get().SetOutput(Sound::Output::None);
+  auto* plain = Object::Create("Thud")->AddComponent<PlayAudio>();
+  plain->GenerateStandardImpulse();
+  EXPECT_EQ(camera::LiveShakes(clock::Time()), 0);
+
+  Object* o = Object::Create("Stomp");
+  auto* shake = o->AddComponent<CameraShakeSource>();
+  shake->duration = 0.5f;
+  auto* stomp = o->AddComponent<PlayAudio>();
+  stomp->GenerateStandardImpulse();
+  EXPECT_EQ(camera::LiveShakes(clock::Time()), 1);
+  EXPECT_EQ(camera::LiveShakes(clock::Time() + 0.6), 0);  // with the source's own duration
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/actors/avatar_input_controller.h"
 #include "core/fixtures.h"
 #include "core/narration/letterboxing.h"
+#include "core/narration/music.h"
 #include "core/progress/persistent_state_machine.h"
 #include "core/stage/addressable_prefab_loader.h"
 #include "core/stage/exit_point.h"
@@ -25,6 +26,7 @@
 #include "engine/platform/events.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
+#include "engine/sound/sound_emitter.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 
@@ -195,6 +197,42 @@ TEST_F(StageTest, AnExitWithNoMachineToTakeItsLabelOpensTheBarsOnTheSameStage) {
   EXPECT_EQ(AvatarInputController::PreventCounter(), 0);
   EXPECT_EQ(bars->BarHeight(), 0.f);
   EXPECT_EQ(Active(), meadow);
+}
+
+TEST_F(StageTest, TheStageSteersTheMusicOfTheManagerBesideTheMusicMachineItIsHanded) {
+  Object* tune = Object::Create("Tune");
+  tune->SetActive(false);
+  tune->SetTag(std::string(kMusicTag));
+  auto* music = tune->AddComponent<SoundEmitter>();  // silent: the music glue's own test plays one
+  tune->SetActive(true);
+  Object* machine = Object::Create("MusicMachine");
+  auto* musicPsm = machine->AddComponent<PersistentStateMachine>();
+  auto* manager = machine->AddComponent<MusicManager>();
+  manager->SetCurrentMusic(music);
+  Named("fieldLoader").front()->GetComponent<AddressablePrefabLoader>()->musicPsm = musicPsm;
+
+  Preload();
+  MeadowExit()->UseExit();
+  ASSERT_TRUE(UntilInTheField());
+  StageController* field = Active();
+  EXPECT_EQ(field->musicPsm(), musicPsm);
+  EXPECT_EQ(field->musicManager(), manager);
+  EXPECT_EQ(field->GetCurrentMusic(), music);
+
+  // The spikes of a stage part get the stage's music when the part is enabled.
+  Object* part = Object::Create("Part", &field->object());
+  part->SetActive(false);
+  auto* spike = part->AddComponent<StudioParameterSpike>();
+  part->AddComponent<PopulateTriggersWithCurrentMusic>();
+  part->SetActive(true);
+  EXPECT_EQ(spike->musicEmitter.get(), music);
+
+  field->StopMusic();
+  EXPECT_FALSE(tune->ActiveSelf());
+
+  field->SetMusicPsm(nullptr);
+  EXPECT_EQ(field->musicManager(), nullptr);
+  EXPECT_EQ(field->GetCurrentMusic(), nullptr);
 }
 
 TEST_F(StageTest, AMissLoadsTheStage) {

@@ -1,5 +1,6 @@
 #include "behaviours/sound/random_audio.h"
 
+#include "engine/camera/shake.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 
@@ -51,9 +52,14 @@ void PlayAudio::Play() {
   if (AudioSource* source = SourceOrOwn(audioSource, *this)) source->Play();
 }
 
+void PlayAudio::GenerateStandardImpulse() {
+  if (CameraShakeSource* shake = GetComponent<CameraShakeSource>()) shake->Shake();
+}
+
 KAVEL_COMPONENT(PlayAudio) {
   FIELD(audioSource);
   OPERATION(Play);
+  OPERATION(GenerateStandardImpulse);
 }
 
 }  // namespace kavel

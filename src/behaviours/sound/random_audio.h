@@ -31,12 +31,15 @@ class RandomAudioPitch : public Component {
   void PlaySound();
 };
 
-/// Plays a source, for stage data.
+/// Plays a source, and sends a camera shake with the sound, for stage data.
 class PlayAudio : public Component {
  public:
   Ref<AudioSource> audioSource;  ///< the one on the same object when empty
 
   void Play();
+  /// One shake of the CameraShakeSource on this object, with that source's own settings; nothing
+  /// without one.
+  void GenerateStandardImpulse();
 };
 
 }  // namespace kavel

@@ -299,14 +299,15 @@ void Actor::ShiftOrder(int delta) {
     group->sortingOrder += delta;
     return;
   }
-  for (Renderer* r : object().GetComponentsInChildren<Renderer>(true)) r->sortingOrder += delta;
+  // Sprites only: lines, trails and particles below an actor keep the order the stage gave them.
+  for (SpriteRenderer* r : object().GetComponentsInChildren<SpriteRenderer>(true)) r->sortingOrder += delta;
 }
 
 void Actor::OnEnterWalkPath(Ref<WalkPath> walkPath) {
   WalkPath* path = walkPath.get();
   if (!path) return;
   if (!path->sortLayerName.empty()) {
-    for (Renderer* r : object().GetComponentsInChildren<Renderer>(true))
+    for (SpriteRenderer* r : object().GetComponentsInChildren<SpriteRenderer>(true))
       r->sortingLayerName = path->sortLayerName;
     if (auto* group = GetComponent<SortingGroup>()) group->sortingLayerName = path->sortLayerName;
   }

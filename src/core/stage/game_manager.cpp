@@ -93,6 +93,8 @@ KAVEL_COMPONENT(GameManager) {
   OPERATION(GotoIndex);
   OPERATION_AS(LoadNext, void(bool));
   OPERATION_AS(LoadPrev, void(bool));
+  OPERATION_AS(LoadNext, void());
+  OPERATION_AS(LoadPrev, void());
 }
 
 }  // namespace kavel

@@ -66,6 +66,7 @@ bool& StageController::CheatModeLoader() { return PersistentStateMachine::Direct
 
 void StageController::SetMusicPsm(PersistentStateMachine* psm) {
   _musicPsm = Ref<PersistentStateMachine>(psm);
+  music_.UseMusicManagerOf(psm ? &psm->object() : nullptr);
 }
 
 void StageController::SetLastTriggerValue(std::string value) {
@@ -199,7 +200,7 @@ void StageController::OnEyesClosed(std::string label) {
   } else {
     // Nothing takes the label, so the stage stays: the bars must open again on it, or the screen would
     // stay black with no way on.
-    log::Warning("{}: no parent state machine takes \"{}\"; staying on this stage", Path(), label);
+    log::Warning("No parent PSM set for {}", Name());
   }
   Letterboxing* bars = Letterboxing::Instance();
   if (!bars) return;
@@ -375,6 +376,9 @@ KAVEL_COMPONENT(StageController) {
   OPERATION(GotoPrevTransition);
   OPERATION(GotoBranchedTransition);
   type.Operation("GotoBranchedTransition", &StageController::GotoBranchedTransitionTo);
+  OPERATION(SetCurrentMusicIntensity);
+  OPERATION(SetCurrentMusicTexture);
+  OPERATION(StopMusic);
   OPERATION(LoadAnimalNames);
   OPERATION(SaveAnimalNames);
   OPERATION(UpdateName);

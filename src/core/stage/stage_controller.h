@@ -14,6 +14,7 @@
 #include "core/actors/avatar_input_controller.h"
 #include "core/actors/sorting_group_layer_by_position.h"
 #include "core/actors/walk_spline.h"
+#include "core/narration/music.h"
 #include "core/progress/journal_files.h"
 #include "core/progress/persistent_state_machine.h"
 #include "engine/data/template.h"
@@ -36,7 +37,7 @@ struct MyExitReference : Record {
   bool PreloadOnEnabled = false;  ///< wait for a disabled exit to the same stage to be enabled
 };
 
-class StageController : public Component {
+class StageController : public Component, public StageMusic {
  public:
   using MyExitReference = kavel::MyExitReference;
 
@@ -62,8 +63,9 @@ class StageController : public Component {
   AnimalNamePairs _animalNames;
 
   PersistentStateMachine* musicPsm() const { return _musicPsm.get(); }
-  /// Also finds the music manager beside the machine (none yet: the music glue adds it).
+  /// Also takes the music manager on the machine's object (none for none).
   void SetMusicPsm(PersistentStateMachine* psm);
+  MusicManager* musicManager() const { return music_.Manager(); }
 
   // Process-wide values.
   static const std::string& LastTrigger() { return *_lastTrigger; }
@@ -104,6 +106,14 @@ class StageController : public Component {
   void GotoBranchedTransition(int idxToGoTo);
   void GotoBranchedTransitionTo(TemplateRef prefabToGoto);
 
+  // The music operations.
+  SoundEmitter* GetCurrentMusic() override { return music_.GetCurrentMusic(); }
+  /// Sets "Intensity" of the current music; nothing without one.
+  void SetCurrentMusicIntensity(float intensity) { music_.SetCurrentMusicIntensity(intensity); }
+  /// Raises "Texture" of the current music to 100 for `duration` seconds.
+  void SetCurrentMusicTexture(float duration) { music_.SetCurrentMusicTexture(*this, duration); }
+  /// Deactivates every object tagged "Music".
+  void StopMusic() { StageMusicControls::StopMusic(); }
   // The journal files.
   void LoadAnimalNames() { _animalNames = AnimalNamePairs::Load(); }
   void SaveAnimalNames() { _animalNames.Save(); }
@@ -124,6 +134,7 @@ class StageController : public Component {
   AvatarInputController* FindAvatarInputController();
 
   Ref<PersistentStateMachine> _musicPsm;
+  StageMusicControls music_;
   bool _holdInLetterbox = false;
   Ref<AvatarInputController> _myAvatarInputController;
 
