@@ -110,6 +110,30 @@ TEST_P(JournalButtonTest, TheMenuSlidesOutTurningTheButtonAndBackWhenAWalkHidesI
   EXPECT_FALSE(corner->ActiveSelf());
 }
 
+TEST_P(JournalButtonTest, ASlideFromBeyondItsEndIsOverAtOnce) {
+  // A closing slide from below the closed height ends at once and lingers from then: 2 s more.
+  corner->SetActive(true);
+  run.Run(1.5);
+  panel->anchoredPosition = {0, JournalButton::kClosedY + 80};
+  button->isMenuOpen = true;
+  button->HideMenu();
+  run.Run(1.9);
+  EXPECT_TRUE(corner->ActiveSelf());
+  EXPECT_EQ(panel->anchoredPosition.y, JournalButton::kClosedY + 80);
+  EXPECT_GE(run.Until([&] { return !corner->ActiveSelf(); }, 2), 0);
+
+  // An opening slide from above the open spot ends at once too, and leaves the closing one alone.
+  panel->anchoredPosition = {0, -40};
+  button->ToggleMenu();
+  EXPECT_TRUE(button->isMenuOpen);
+  run.Frames(3);
+  EXPECT_EQ(panel->anchoredPosition.y, -40);
+  button->HideMenu();
+  EXPECT_GE(run.Until([&] { return panel->anchoredPosition.y >= JournalButton::kClosedY; }, 2), 0);
+  run.Frames(3);
+  EXPECT_EQ(panel->anchoredPosition.y, JournalButton::kClosedY);
+}
+
 TEST_P(JournalButtonTest, APressOpensTheBookUnlessAnEntryHasJustFlown) {
   corner->SetActive(true);
   run.Run(0.5);

@@ -172,7 +172,9 @@ Routine JournalButton::Slide(bool open) {
   Color colour = images.empty() ? Color(1) : images.front()->color;
   float alpha = colour.w;
   float turn = Turn();
-  while (y != yTarget) {
+  // Until the panel is at or past its end: a panel placed beyond it (stage data) ends the slide at once,
+  // where waiting for it to land exactly there would keep the button from ever fading.
+  while (open ? y > yTarget : y < yTarget) {
     float dt = clock::DeltaTime();
     y = Toward(y, yTarget, EASE_SPEED * dt, !open);
     PlacePanel(y);
