@@ -396,8 +396,8 @@ TEST(ChapterJournalTest, TheSavedRecordIsCompactAndALoadedBookIsTheOneThatWasSav
   for (size_t i = 0; i < 4; ++i)
     seen.emplace_back(again.Photo("data/t/a", i)->Attained(), again.Photo("data/t/a", i)->MyLabel);
   EXPECT_EQ(seen, (std::vector<std::pair<bool, std::string>>{
-                      {true, "Bubbles"}, {true, "Shaggy"}, {false, ""}, {true, "Heron"}}))
-      << "a label the record lacks is the item's";
+                      {true, "Bubbles"}, {true, "Shaggy"}, {false, ""}, {true, ""}}))
+      << "an element saved without a label comes back without one";
   EXPECT_FLOAT_EQ(again.Photo("data/t/a", 1)->myImage->color.w, 1);
   EXPECT_EQ(again.Photo("data/t/a", 1)->myImage->sprite, "art/journal/yak");
   EXPECT_TRUE(again.book->pageShadows[0]->Parent() == &again.book->object())

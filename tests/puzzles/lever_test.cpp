@@ -194,8 +194,8 @@ TEST_P(LeverTest, LaysOutTokensAndHomesFromThePathTable) {
   EXPECT_EQ(TokenOf(0)->UsablePaths().size(), 2u);
   EXPECT_EQ(TokenOf(0)->leverPuzzleManager.get(), board);
   const auto& children = boardObject->Children();
-  EXPECT_EQ(children[0], &board->AllReceptors[0]->object());
-  EXPECT_EQ(children[1], &board->AllReceptors[1]->object());
+  EXPECT_EQ(children[0], &board->AllReceptors[1]->object()) << "each home went first in turn";
+  EXPECT_EQ(children[1], &board->AllReceptors[0]->object());
   EXPECT_EQ(children.back(), Token(1));
   EXPECT_EQ(children[children.size() - 2], Token(0));
   // Each home fills its own copy of the material, which starts empty.

@@ -532,15 +532,17 @@ bool JournalV2::Rebuild(std::string_view json) {
     for (const std::string& savedKey : states->second) {
       for (const Ref<PageElement>& e : *ChapterElements.Find(c)) {
         if (!e || e->key != savedKey) continue;
-        std::optional<std::string> label;
-        if (labels && next < labels->size()) label = (*labels)[next];
+        // A null entry is an element that was saved without a label, and stays without one; an entry
+        // that a short list lacks altogether is the item's own label.
+        std::string label;
+        if (labels && next < labels->size())
+          label = (*labels)[next].value_or("");
+        else if (const PageItemBase* item = ItemOf(*c, savedKey))
+          label = item->label;
         ++next;
-        // A label the record lacks is the item's own.
-        if (!label)
-          if (const PageItemBase* item = ItemOf(*c, savedKey)) label = item->label;
         e->SetAttained(true);
         if (auto* photo = dynamic_cast<InteractivePhoto*>(e.get())) {
-          photo->MyLabel = label.value_or("");
+          photo->MyLabel = label;
           photo->UpdateUI();
         }
       }

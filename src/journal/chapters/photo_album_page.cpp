@@ -16,8 +16,10 @@ void PhotoAlbumPage::Start() {
     // The order of the draws is part of what a seed reproduces.
     float s = random().Range(-randomScaleRange, randomScaleRange);
     float degrees = random().Range(-randomRotationRange, randomRotationRange);
-    glm::vec2 shift(random().Range(-randomPositionRange, randomPositionRange),
-                    random().Range(-randomPositionRange, randomPositionRange));
+    // Separate statements: the arguments of one call are drawn in no fixed order.
+    glm::vec2 shift;
+    shift.x = random().Range(-randomPositionRange, randomPositionRange);
+    shift.y = random().Range(-randomPositionRange, randomPositionRange);
     print.transform().SetLocalScale({1 + s, 1 + s, 1});
     glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));
     print.transform().SetLocalRotation(turn);

@@ -97,8 +97,9 @@ void LeverPuzzleManager::LayOut() {
       }
     }
   }
-  // Homes at the back of the board, tokens in front.
-  for (auto it = homes.rbegin(); it != homes.rend(); ++it) (*it)->SetSiblingIndex(0);
+  // Homes at the back of the board, tokens in front. Each home in turn goes first, so the last home made
+  // ends up first of all.
+  for (Object* home : homes) home->SetSiblingIndex(0);
   for (Object* token : tokens) token->SetSiblingIndex(static_cast<int>(object().Children().size()) - 1);
 }
 
