@@ -556,12 +556,16 @@ TEST_F(FlightTest, LosingAllLivesRestartsAndTellsTheDifficulty) {
     });
     game->difficultyStateMachine = machine;
     game->recoveryTime = 0.2f;
+    std::vector<std::string> lines;
+    log::SinkToken sink =
+        log::AddSink([&lines](log::Level, std::string_view text) { lines.emplace_back(text); }, true);
     Begin();
     const glm::vec3 start = avatar->transform().position();
     for (int run = 1; run <= 2; ++run) {
       SCOPED_TRACE(run);
       SkipCountdown(fps);
       ASSERT_TRUE(RunUntil([&] { return deaths == run; }, 30, fps));
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), fmt::format("Died ${} time(s)", run)), 1);
       EXPECT_EQ(hits, 2 * run);
       EXPECT_EQ(game->totalDeaths, run);
       EXPECT_EQ(background->color, game->lostAllLivesColor);
@@ -571,7 +575,10 @@ TEST_F(FlightTest, LosingAllLivesRestartsAndTellsTheDifficulty) {
       EXPECT_EQ(machine->CurrentState(), run == 1 ? "Wider" : "Widest");
       const glm::vec3 fell = avatar->transform().position();
       const glm::vec3 firstPoint = vine->TopPoints().front();
-      Run(2.9, fps);
+      // The fall eases out, as tweens do by default: three quarters of it lie behind at half its time.
+      Run(1.5, fps);
+      EXPECT_NEAR(avatar->transform().position().y, fell.y - 6, 0.5f);
+      Run(1.4, fps);
       EXPECT_FALSE(game->enabled());
       EXPECT_NEAR(avatar->transform().position().y, fell.y - 8, 1);
       EXPECT_EQ(vine->TopPoints().front(), firstPoint) << "the vine moved while the avatar fell";

@@ -210,13 +210,13 @@ void AbideInMeGame::EndRun() {
   SetEnabled(false);
   if (vine) vine->SetEnabled(false);
   ++totalDeaths;
-  log::Info("Died {} time(s)", totalDeaths);
+  log::Info("Died ${} time(s)", totalDeaths);
   if (difficultyStateMachine)
     difficultyStateMachine->TryTriggerByLabel(kDeathLabel + std::to_string(totalDeaths));
   robinTweeningUntil = 0;
   if (avatar) {
     tween::RotateLocal(*avatar, {0, 0, kDeathSpin}, recoveryTime, RotateMode::Beyond360).SetRelative();
-    tween::Move(*avatar, deathFallOffset, timeToRestart).SetRelative().SetEase(Ease::InQuad);
+    tween::Move(*avatar, deathFallOffset, timeToRestart).SetRelative();
   }
   // The routine outlives this component's disabling; it ends only with the object.
   StartRoutine(RestartAfter(timeToRestart));
