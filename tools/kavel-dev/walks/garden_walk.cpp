@@ -51,7 +51,10 @@ void ThereAndBack(Player& player) {
   if (!ReadNarration(player, "Welcome", 2, "orchard")) return;
   if (!WalkTo(player, PathPoint(player, "Fig Path", -1), "the robin to hop to the near tree")) return;
   player.Shot("orchard-tree");
-  if (!WalkTo(player, PathPoint(player, "Far Path", -1), "the robin to hop to the far end")) return;
+  // Short of the very end: the way on (to the naming) begins there, and a robin hopping onto it leaves.
+  const glm::vec2 farEnd =
+      glm::mix(PathPoint(player, "Far Path", -2), PathPoint(player, "Far Path", -1), 0.85f);
+  if (!WalkTo(player, farEnd, "the robin to hop to the far end")) return;
   player.Shot("orchard-end");
 
   // A tap on the rabbit's back walks the robin back along Far Path to it, and the rabbit is told of.

@@ -74,7 +74,9 @@ KAVEL_WALK_FROM("orchard", orchard, "orchard") {
   player.TapObject(*bird);
   player.Frames(1);
   if (swim->walkProbability < 0.5f) return player.Fail("a tap on the hummingbird does not stir it");
-  if (!player.WaitFor([&] { return glm::distance(At(*bird), before) > 0.4f; }, 1.5,
+  // Each dart goes to a random point of its flight area, which may lie close by: it may take a few before
+  // the bird is well away from where it was tapped.
+  if (!player.WaitFor([&] { return glm::distance(At(*bird), before) > 0.4f; }, 3,
                       "the hummingbird to dart when tapped"))
     return;
   player.Shot("orchard-hummingbird");
