@@ -435,10 +435,10 @@ TEST(JournalSeedsAcrossRuns, FoundAndStruckSeedsComeBackAfterARestart) {
   const std::string file = data.Dir() + "/JournalSeeds.json";
   {
     Clocked run(60);
-    SeedPage page({"Oak", "Fig"});
+    SeedPage page({"Oak", "Fig", "Olive"});
     ASSERT_TRUE(page.Find(run, "Oak"));
     ASSERT_TRUE(page.Find(run, "Fig"));
-    page.b.book->FadeOutSeedNames({"Fig"}, {});
+    page.b.book->FadeOutSeedNames({"Fig", "Olive"}, {});  // the olive was never found
     ASSERT_GE(run.Until([&] { return Holds("Seed_Name_Faded_Fig") && !page.b.root->ActiveSelf(); }, 6), 0);
     EXPECT_EQ(Slurp(file),
               R"({"Seeds":[{"SeedName":"Oak","Struck":false},{"SeedName":"Fig","Struck":true}]})");

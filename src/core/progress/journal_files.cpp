@@ -167,7 +167,10 @@ void Record(std::string_view seed, bool struck) {
   SeedsFound seeds = SeedsFound::Read();
   auto it = std::find_if(seeds.Seeds.begin(), seeds.Seeds.end(),
                          [&](const SeedFound& s) { return s.SeedName == seed; });
-  if (it == seeds.Seeds.end()) it = seeds.Seeds.insert(seeds.Seeds.end(), {std::string(seed), false});
+  if (it == seeds.Seeds.end()) {
+    if (struck) return;
+    it = seeds.Seeds.insert(seeds.Seeds.end(), {std::string(seed), false});
+  }
   it->Struck = struck;
   seeds.Save();
 }

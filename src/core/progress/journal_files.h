@@ -75,7 +75,8 @@ struct SeedsFound {
   bool Save() const;
   /// Records `seed` as found and not struck (a seed found again is back in the journal), and saves.
   static void RecordFound(std::string_view seed);
-  /// Records `seed` as struck out (found, if it was not), and saves.
+  /// Records `seed` as struck out, and saves. A seed never found is not recorded: its slot shows "???"
+  /// struck or not, and finding it clears the mark.
   static void RecordStruck(std::string_view seed);
   /// Puts the saved record into the flag store: each seed's name flag, and the struck mark of those struck.
   /// Flags already set in this run are kept.
