@@ -19,6 +19,7 @@ using namespace journal_test;
 class JournalBookTest : public ::testing::TestWithParam<int> {
  protected:
   JournalBookTest() : run(GetParam()) {}
+  ScratchDataFolder data{"journal-book"};  // the seeds written in and struck out are saved there
   Clocked run;
 };
 INSTANTIATE_TEST_SUITE_P(Rates, JournalBookTest, ::testing::Values(30, 120),
@@ -336,23 +337,6 @@ TEST_P(JournalBookTest, AddedPagesFollowTheLastPageAndTheBookOpensOnTheFirstOfTh
 
 // ---- A new seed ----
 
-/// A seed's card: a canvas with the card's backdrop, texts and picture.
-std::shared_ptr<Template> EntryTemplate() {
-  Object* card = Object::CreateDetached("Seed Card");
-  card->AddComponent<ui::Canvas>();
-  auto* entry = card->AddComponent<JournalEntry>();
-  Object* backdrop = Object::Create("Backdrop", card);
-  backdrop->AddComponent<ui::RectTransform>();
-  entry->backgroundImage = backdrop->AddComponent<ui::Image>();
-  Object* front = Object::Create("Front", card);
-  front->AddComponent<ui::RectTransform>();
-  entry->foreground = front;
-  entry->heading = Object::Create("Heading", front)->AddComponent<ui::Text>();
-  entry->caption = Object::Create("Caption", front)->AddComponent<ui::Text>();
-  entry->image = Object::Create("Picture", front)->AddComponent<ui::Image>();
-  return std::make_shared<Template>("templates/journal/entry", card);
-}
-
 TEST_P(JournalBookTest, ANewSeedIsKeptByItsCardAfterTheSeedIsGone) {
   Book b = MakeBook(2);
   b.book->seedNamesPage = b.pages[1];
@@ -492,6 +476,7 @@ TEST(JournalSlotLook, ShowsUnknownNamedOrStruck) {
 class JournalSlotTest : public ::testing::TestWithParam<int> {
  protected:
   JournalSlotTest() : run(GetParam()) {}
+  ScratchDataFolder data{"journal-slot"};
   /// Runs until the label changes (at most a second); the material's two values at that moment.
   std::pair<float, float> NextChange(JournalAnimalName* slot, std::string& was) {
     run.Until([&] { return slot->label->text != was; }, 1);

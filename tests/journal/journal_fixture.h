@@ -1,19 +1,26 @@
 #pragma once
 // A journal book as the game scene holds one, built in code: a cover, a spine, a close button and pages of
-// two halves each, under one parent, left inactive. And a clock that runs at a chosen frame rate.
+// two halves each, under one parent, left inactive. A seed's card, a clock that runs at a chosen frame rate,
+// and a data folder of the test's own for the journal's files.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/progress/status_monitor.h"
+#include "engine/data/data_folder.h"
+#include "engine/data/template.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/states/state_machine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "journal/book/journal_book.h"
+#include "journal/book/journal_entry.h"
 #include "journal/book/journal_name_slot.h"
 
 namespace kavel::journal_test {
@@ -55,6 +62,47 @@ class Clocked {
   int fps_;
   log::SinkToken sink_;
 };
+
+/// A fresh data folder for the fixture's life (the journal writes its seeds there), the one before it put
+/// back and the folder removed afterwards.
+class ScratchDataFolder {
+ public:
+  explicit ScratchDataFolder(const std::string& name) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("kavel-" + name + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch data folder");
+    dir_ = pattern;
+    previous_ = data::DataFolder::Root();
+    data::DataFolder::SetRoot(dir_);
+  }
+  ~ScratchDataFolder() {
+    data::DataFolder::SetRoot(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  ScratchDataFolder(const ScratchDataFolder&) = delete;
+  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+  const std::string& Dir() const { return dir_; }
+
+ private:
+  std::string dir_, previous_;
+};
+
+/// A seed's card: a canvas with the card's backdrop, texts and picture.
+inline std::shared_ptr<Template> EntryTemplate() {
+  Object* card = Object::CreateDetached("Seed Card");
+  card->AddComponent<ui::Canvas>();
+  auto* entry = card->AddComponent<JournalEntry>();
+  Object* backdrop = Object::Create("Backdrop", card);
+  backdrop->AddComponent<ui::RectTransform>();
+  entry->backgroundImage = backdrop->AddComponent<ui::Image>();
+  Object* front = Object::Create("Front", card);
+  front->AddComponent<ui::RectTransform>();
+  entry->foreground = front;
+  entry->heading = Object::Create("Heading", front)->AddComponent<ui::Text>();
+  entry->caption = Object::Create("Caption", front)->AddComponent<ui::Text>();
+  entry->image = Object::Create("Picture", front)->AddComponent<ui::Image>();
+  return std::make_shared<Template>("templates/journal/entry", card);
+}
 
 /// A machine that stands in "Open" after "OpenedBook" and in "Closed" after "ClosedBook".
 inline StateMachine* MakeListener(const std::string& name) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "behaviours/prompts/pull_prompt.h"
+#include "core/progress/journal_files.h"
 #include "core/stage/stage_controller.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/texture.h"
@@ -13,6 +17,7 @@
 #include "journal/journal_fixture.h"
 #include "journal/seeds/collectable_seed.h"
 #include "journal/seeds/plant_grow_thing.h"
+#include "journal/seeds/saved_seeds.h"
 #include "journal/seeds/seed_planting.h"
 
 namespace kavel {
@@ -91,6 +96,7 @@ class SeedsTest : public ::testing::TestWithParam<int> {
   }
   static float Grown(PlantGrowThing* p) { return p->plantAnimator->NormalizedTime(0); }
 
+  ScratchDataFolder data{"seeds"};  // a fader's strike is saved there
   Clocked run;
   Heard* heard = nullptr;
 };
@@ -385,6 +391,98 @@ TEST_P(SeedsTest, ACollectedSeedGoesAndIsAnnouncedThroughTheJournalIfThereIsOne)
   run.Until([&] { return !b.root->ActiveSelf(); }, 5);
   EXPECT_FALSE(b.root->ActiveSelf());
   EXPECT_EQ(heard->count, 3);
+}
+
+// ---- The seeds kept across runs ----
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// The seed page of a book, with one slot a seed; the book is the page's, shut.
+struct SeedPage {
+  Book b = MakeBook(2);
+  std::vector<JournalSeedName*> slots;
+  explicit SeedPage(std::vector<std::string> seeds) {
+    b.book->seedNamesPage = b.pages[1];
+    b.book->journalEntryPrefab = EntryTemplate();
+    for (const std::string& s : seeds)
+      slots.push_back(MakeSlot<JournalSeedName>(b.Right(1), s, "Seed_Name_"));
+  }
+  /// Picks the seed up as a stage does, and waits until the book has opened on its name and shut again.
+  bool Find(Clocked& run, const std::string& seed) {
+    b.book->ShowNewSeed(NewSeed{seed, "", {}});
+    bool opened = false;
+    return run.Until(
+               [&] {
+                 opened = opened || b.root->ActiveSelf();
+                 return opened && !b.root->ActiveSelf();
+               },
+               12) >= 0;
+  }
+};
+
+bool Holds(const std::string& key) { return StatusMonitor::Instance().Holds(key); }
+
+// One run finds two seeds and plants one; the next run, on the same data folder, starts with an empty flag
+// store until the journal wakes, and then its seed page shows them as they were left. A seed found again
+// is no longer struck out, and a damaged file is set aside and the journal starts from no seeds.
+TEST(JournalSeedsAcrossRuns, FoundAndStruckSeedsComeBackAfterARestart) {
+  ScratchDataFolder data("seeds-kept");
+  const std::string file = data.Dir() + "/JournalSeeds.json";
+  {
+    Clocked run(60);
+    SeedPage page({"Oak", "Fig", "Olive"});
+    ASSERT_TRUE(page.Find(run, "Oak"));
+    ASSERT_TRUE(page.Find(run, "Fig"));
+    page.b.book->FadeOutSeedNames({"Fig", "Olive"}, {});  // the olive was never found
+    ASSERT_GE(run.Until([&] { return Holds("Seed_Name_Faded_Fig") && !page.b.root->ActiveSelf(); }, 6), 0);
+    EXPECT_EQ(Slurp(file),
+              R"({"Seeds":[{"SeedName":"Oak","Struck":false},{"SeedName":"Fig","Struck":true}]})");
+    EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
+  }
+  {
+    Clocked run(60);
+    EXPECT_FALSE(Holds("Seed_Name_Oak"));  // a new run's flags start empty
+    Object::Create("Journal")->AddComponent<SavedSeeds>();
+    EXPECT_EQ(FlagText(StatusMonitor::Instance()["Seed_Name_Oak"]), "Oak");
+    EXPECT_EQ(FlagText(StatusMonitor::Instance()["Seed_Name_Fig"]), "Fig");
+    EXPECT_TRUE(Holds("Seed_Name_Faded_Fig"));
+    EXPECT_FALSE(Holds("Seed_Name_Faded_Oak"));
+
+    // Slots as the seed page shows them when it opens.
+    Object* shown = Object::Create("Shown");
+    EXPECT_EQ(MakeSlot<JournalSeedName>(shown, "Oak", "Seed_Name_")->label->text, "Oak");
+    EXPECT_EQ(MakeSlot<JournalSeedName>(shown, "Fig", "Seed_Name_")->label->text,
+              JournalAnimalName::Strikethrough("Fig", 1));
+    EXPECT_EQ(MakeSlot<JournalSeedName>(shown, "Olive", "Seed_Name_")->label->text, "???");
+
+    SeedPage page({"Oak", "Fig", "Olive"});
+    // The fig found again, after a new beginning: in the journal, not struck, in the flags and the file.
+    ASSERT_TRUE(page.Find(run, "Fig"));
+    EXPECT_FALSE(Holds("Seed_Name_Faded_Fig"));
+    EXPECT_EQ(Slurp(file),
+              R"({"Seeds":[{"SeedName":"Oak","Struck":false},{"SeedName":"Fig","Struck":false}]})");
+    EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
+  }
+
+  // A file that makes no sense, or is of another shape, is set aside and named; the journal starts afresh.
+  for (const char* damaged :
+       {"{\"Seeds\":[{\"SeedName\":\"Oak\"", "{\"Seeds\":[{\"SeedName\":\"Oak\",\"Struck\":1}]}"}) {
+    std::filesystem::remove(file + ".damaged");
+    std::ofstream(file) << damaged;
+    Clocked run(60);
+    Object::Create("Journal")->AddComponent<SavedSeeds>();
+    EXPECT_FALSE(Holds("Seed_Name_Oak")) << damaged;
+    EXPECT_EQ(Slurp(file + ".damaged"), damaged);
+    ASSERT_EQ(run.warnings.size(), 1u) << damaged;
+    EXPECT_NE(run.warnings[0].find("JournalSeeds.json"), std::string::npos) << run.warnings[0];
+    SeedsFound::RecordFound("Olive");
+    EXPECT_EQ(Slurp(file), R"({"Seeds":[{"SeedName":"Olive","Struck":false}]})");
+  }
 }
 
 }  // namespace

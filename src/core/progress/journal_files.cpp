@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/progress/status_monitor.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/json.h"
 #include "engine/data/save_file.h"
@@ -116,6 +117,75 @@ void SectionsToShow::AddSection(std::string_view section) {
   data::DataFolder::WriteText(kFileName, sections.ToJson());
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   log::Info("ManageEnabledPages.AddSection took {0} second(s)", seconds);
+}
+
+std::string SeedsFound::ToJson() const {
+  json::Value list = json::Value::Array();
+  for (const auto& s : Seeds) {
+    json::Value entry = json::Value::Object();
+    entry.members.emplace_back("SeedName", json::Value::String(s.SeedName));
+    json::Value struck;
+    struck.kind = json::Value::Kind::Bool;
+    struck.text = s.Struck ? "true" : "false";
+    entry.members.emplace_back("Struck", std::move(struck));
+    list.items.push_back(std::move(entry));
+  }
+  json::Value root = json::Value::Object();
+  root.members.emplace_back("Seeds", std::move(list));
+  return json::Write(root);
+}
+
+bool SeedsFound::FromJson(std::string_view text, SeedsFound& out) {
+  auto v = json::Parse(text);
+  if (!v || !v->Is(json::Value::Kind::Object)) return false;
+  const json::Value* list = v->Find("Seeds");
+  if (!list || !list->Is(json::Value::Kind::Array)) return false;
+  SeedsFound read;
+  for (const json::Value& item : list->items) {
+    if (!item.Is(json::Value::Kind::Object)) return false;
+    const json::Value* name = item.Find("SeedName");
+    const json::Value* struck = item.Find("Struck");
+    if (!name || !struck || !name->Is(json::Value::Kind::String) || !struck->Is(json::Value::Kind::Bool) ||
+        name->text.empty())
+      return false;
+    read.Seeds.push_back({name->text, struck->text == "true"});
+  }
+  out = std::move(read);
+  return true;
+}
+
+SeedsFound SeedsFound::Read() {
+  SeedsFound seeds;
+  ReadDataFile(kFileName, [&seeds](const std::string& text) { return FromJson(text, seeds); });
+  return seeds;
+}
+
+bool SeedsFound::Save() const { return data::DataFolder::WriteText(kFileName, ToJson()); }
+
+namespace {
+void Record(std::string_view seed, bool struck) {
+  SeedsFound seeds = SeedsFound::Read();
+  auto it = std::find_if(seeds.Seeds.begin(), seeds.Seeds.end(),
+                         [&](const SeedFound& s) { return s.SeedName == seed; });
+  if (it == seeds.Seeds.end()) {
+    if (struck) return;
+    it = seeds.Seeds.insert(seeds.Seeds.end(), {std::string(seed), false});
+  }
+  it->Struck = struck;
+  seeds.Save();
+}
+}  // namespace
+
+void SeedsFound::RecordFound(std::string_view seed) { Record(seed, false); }
+void SeedsFound::RecordStruck(std::string_view seed) { Record(seed, true); }
+
+void SeedsFound::Restore() {
+  StatusMonitor& flags = StatusMonitor::Instance();
+  for (const SeedFound& s : Read().Seeds) {
+    if (!flags.HasKey(NameFlag(s.SeedName))) flags.Set(NameFlag(s.SeedName), FlagValue(s.SeedName));
+    if (s.Struck && !flags.HasKey(StruckFlag(s.SeedName)))
+      flags.Set(StruckFlag(s.SeedName), FlagValue(std::string("1")));
+  }
 }
 
 void UpdateAnimalName(AnimalNamePairs& names, std::string_view imageName, std::string_view animalName) {

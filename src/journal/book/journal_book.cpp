@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/progress/journal_files.h"
 #include "core/progress/status_monitor.h"
 #include "engine/data/inactive_copy.h"
 #include "engine/scene/app.h"
@@ -327,7 +328,10 @@ void JournalBook::ShowNewSeed(const NewSeed& seed) {
       done = [list] { list.Invoke(); };
     }
     self->FillInSeedName(kept.seedName, done);
-    StatusMonitor::Instance().Set("Seed_Name_" + kept.seedName, FlagValue(kept.seedName));
+    // Found (again, after a new beginning, say): the name is in the journal and not struck out.
+    StatusMonitor::Instance().Set(SeedsFound::NameFlag(kept.seedName), FlagValue(kept.seedName));
+    StatusMonitor::Instance().Set(SeedsFound::StruckFlag(kept.seedName), false);
+    SeedsFound::RecordFound(kept.seedName);
   });
   entry->playSuccessSound = true;
   copy->SetActive(true);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/progress/journal_files.h"
 #include "core/progress/status_monitor.h"
 #include "engine/render/material.h"
 #include "engine/scene/app.h"
@@ -148,8 +149,12 @@ Routine JournalAnimalName::FadeInName(std::string name, std::function<void()> on
 }
 
 void JournalAnimalName::FadeOut() {
-  StatusMonitor::Instance().Set(FadedKey(), FlagValue(std::string("1")));
+  MarkStruck();
   StartRoutine(DoFadeOut());
+}
+
+void JournalAnimalName::MarkStruck() {
+  StatusMonitor::Instance().Set(FadedKey(), FlagValue(std::string("1")));
 }
 
 Routine JournalAnimalName::DoFadeOut() {
@@ -174,6 +179,11 @@ Routine JournalAnimalName::DoFadeOut() {
 }
 
 bool JournalSeedName::IsStruckOff() { return StatusMonitor::Instance().Holds(FadedKey()); }
+
+void JournalSeedName::MarkStruck() {
+  JournalAnimalName::MarkStruck();
+  SeedsFound::RecordStruck(animal);
+}
 
 Routine JournalSeedName::FadeInName(std::string name, std::function<void()> onComplete) {
   if (!seedImage.empty())

@@ -3,8 +3,9 @@
 // the flag store holds it: "???" until the name is known, typed in letter by letter with a shader fade when
 // the book asks, and struck out letter by letter for seeds.
 //
-// Flag keys (run-long, never saved): prefix + key holds the name ("Animal_Name_" + the animal's key, or
-// "Seed_Name_" + the seed's name); prefix + "Faded_" + key holds "1" once a slot has struck the name out.
+// Flag keys: prefix + key holds the name ("Animal_Name_" + the animal's key, or "Seed_Name_" + the seed's
+// name); prefix + "Faded_" + key holds "1" once a slot has struck the name out. The flag store lasts one
+// run; the seeds' flags are also kept in the journal's seeds file (see SeedsFound in journal_files.h).
 //
 // The slot's picture takes the book's disabled material while the name is unknown or struck, with two
 // shader values: "_EffectAmount" (1: the disabled look, 0: none) and "_BrightnessAmount" (the disabled
@@ -59,6 +60,8 @@ class JournalAnimalName : public Component {
 
  protected:
   void OnEnable() override;
+  /// Sets the struck-out mark in the flag store.
+  virtual void MarkStruck();
   /// The book this slot lies in: on its object or its nearest ancestor; null outside any book.
   JournalBook* Book() const;
 
@@ -74,6 +77,10 @@ class JournalSeedName : public JournalAnimalName {
 
   bool IsStruckOff() override;
   Routine FadeInName(std::string name, std::function<void()> onComplete) override;
+
+ protected:
+  /// Also records the seed struck out in the journal's seeds file, so that it stays struck.
+  void MarkStruck() override;
 };
 
 }  // namespace kavel

@@ -127,6 +127,7 @@ KAVEL_WALK_FROM("intro-ark", intro_ark, "intro-ark") { RunWalk("intro", player);
 KAVEL_WALK_FROM("intro-stars", intro_stars, "intro-stars") { RunWalk("intro", player); }
 KAVEL_WALK_FROM("intro-staff", intro_staff, "intro-staff") { RunWalk("intro", player); }
 KAVEL_WALK_FROM("intro-david", intro_david, "intro-david") { RunWalk("intro", player); }
+KAVEL_WALK_FROM("intro-planting", intro_planting, "intro-planting") { RunWalk("intro", player); }
 KAVEL_WALK_FROM("intro-sower", intro_sower, "intro-sower") { RunWalk("intro", player); }
 KAVEL_WALK_FROM("intro-supper", intro_supper, "intro-supper") { RunWalk("intro", player); }
 KAVEL_WALK_FROM("intro-gethsemane", intro_gethsemane, "intro-gethsemane") { RunWalk("intro", player); }
