@@ -133,12 +133,15 @@ TEST(MonkeyPlan, RoughHandlingLiesOverThePlanAndEndsWhatItStarts) {
       EXPECT_TRUE(p.position.x >= 0 && p.position.x <= screen.x && p.position.y >= 0 &&
                   p.position.y <= screen.y)
           << i;
-      if (p.phase == platform::PointerPhase::Down)
+      if (p.phase == platform::PointerPhase::Down) {
         EXPECT_EQ(down[p.id]++, 0) << "finger " << p.id << " twice down";
-      if (p.phase == platform::PointerPhase::Up)
+      }
+      if (p.phase == platform::PointerPhase::Up) {
         EXPECT_EQ(down[p.id]--, 1) << "finger " << p.id << " up unpressed";
-      if (p.phase == platform::PointerPhase::Move)
+      }
+      if (p.phase == platform::PointerPhase::Move) {
         EXPECT_EQ(down[p.id], 1) << "finger " << p.id << " moved unpressed";
+      }
     }
     int now = 0;
     for (auto& [id, n] : down) now += n;
