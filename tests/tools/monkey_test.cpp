@@ -11,7 +11,7 @@ bool Same(const std::vector<Frame>& a, const std::vector<Frame>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].pointers.size() != b[i].pointers.size() || a[i].app.size() != b[i].app.size() ||
-        a[i].resize != b[i].resize)
+        a[i].resize != b[i].resize || a[i].seconds != b[i].seconds)
       return false;
     for (size_t k = 0; k < a[i].pointers.size(); ++k) {
       const auto &p = a[i].pointers[k], &q = b[i].pointers[k];
@@ -93,6 +93,71 @@ TEST(MonkeyPlan, AimedStrokesLandWholeOnWhatCanBeTouched) {
   targets.clear();
   out = aimer.Aim(frame({{0, P::Down, {20, 30}}}, {5}), screen, look);
   EXPECT_EQ(out[0].position, glm::vec2(20, 30));
+}
+
+TEST(MonkeyPlan, RoughHandlingLiesOverThePlanAndEndsWhatItStarts) {
+  const int fps = 60, frames = 10 * 60 * fps;
+  Counts plain;
+  const auto plan = Plan(4, frames, fps, {1280, 720}, &plain);
+  Counts counts = plain;
+  auto rough = plan;
+  Roughen(4, rough, fps, {1280, 720}, &counts);
+  auto again = plan;
+  Roughen(4, again, fps, {1280, 720});
+  EXPECT_TRUE(Same(rough, again));
+  // Ten minutes hold some of each, and the plan's own counts are kept.
+  EXPECT_GT(counts.extraFingers, 5);
+  EXPECT_GT(counts.palms, 3);
+  EXPECT_GT(counts.longFrames, 5);
+  EXPECT_EQ(counts.taps, plain.taps);
+  EXPECT_EQ(counts.Touches(), plain.Touches() + counts.extraFingers + counts.palms);
+
+  std::map<int, int> down;  // fingers down now, by id
+  int mostAtOnce = 0, longFrames = 0;
+  glm::ivec2 screen{1280, 720};
+  for (size_t i = 0; i < rough.size(); ++i) {
+    if (rough[i].resize != glm::ivec2(0)) screen = rough[i].resize;
+    // The plan's own events come first, each as it was; the rest are the extra fingers'.
+    ASSERT_GE(rough[i].pointers.size(), plan[i].pointers.size()) << i;
+    ASSERT_EQ(rough[i].aims.size(), rough[i].pointers.size()) << i;
+    for (size_t k = 0; k < rough[i].pointers.size(); ++k) {
+      const auto& p = rough[i].pointers[k];
+      if (k < plan[i].pointers.size()) {
+        EXPECT_EQ(p.id, plan[i].pointers[k].id);
+        EXPECT_EQ(p.position, plan[i].pointers[k].position);
+        continue;
+      }
+      EXPECT_GE(p.id, kFirstExtraFinger);
+      EXPECT_EQ(rough[i].aims[k], 0u);
+      EXPECT_FALSE(p.ctrl);
+      EXPECT_TRUE(p.position.x >= 0 && p.position.x <= screen.x && p.position.y >= 0 &&
+                  p.position.y <= screen.y)
+          << i;
+      if (p.phase == platform::PointerPhase::Down) {
+        EXPECT_EQ(down[p.id]++, 0) << "finger " << p.id << " twice down";
+      }
+      if (p.phase == platform::PointerPhase::Up) {
+        EXPECT_EQ(down[p.id]--, 1) << "finger " << p.id << " up unpressed";
+      }
+      if (p.phase == platform::PointerPhase::Move) {
+        EXPECT_EQ(down[p.id], 1) << "finger " << p.id << " moved unpressed";
+      }
+    }
+    int now = 0;
+    for (auto& [id, n] : down) now += n;
+    mostAtOnce = std::max(mostAtOnce, now);
+    if (rough[i].seconds > 0) {
+      ++longFrames;
+      EXPECT_GT(rough[i].seconds, 1.0 / fps);
+      EXPECT_LE(rough[i].seconds, kLongestFrame);
+    }
+  }
+  EXPECT_EQ(longFrames, counts.longFrames);
+  EXPECT_EQ(mostAtOnce, 3) << "a palm puts three fingers down at once";
+  // Only a finger cut off by the end of the plan may be left down.
+  int left = 0;
+  for (auto& [id, n] : down) left += n;
+  EXPECT_LE(left, 3);
 }
 
 }  // namespace

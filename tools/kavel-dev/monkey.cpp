@@ -21,6 +21,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "kavel-dev/command.h"
+#include "kavel-dev/leftovers.h"
 #include "kavel-dev/monkey_plan.h"
 #include "kavel-dev/player.h"
 
@@ -75,13 +76,15 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
   static double seconds = 60;
   static int fps = 60;
   static uint64_t seed = 1;
-  static bool thenWalk = false;
+  static bool thenWalk = false, gentle = false;
   cmd.add_option("name", name, "a walk (its scene) or a scene of the list")->required();
   cmd.add_flag("--then-walk", thenWalk, "then play the walk of that name from where the monkey left off");
   cmd.add_option("--seconds", seconds, "game seconds to play");
   cmd.add_option("--seed", seed, "the seed of the touches and of the game");
   cmd.add_option("--fps", fps, "frames a second");
   cmd.add_option("--size", size, "the screen size at the start, WxH");
+  cmd.add_flag("--gentle", gentle,
+               "no resting thumbs, palms or long frames laid over the touches (the plan alone)");
   return [] {
     using namespace kavel;
     glm::ivec2 screen{1280, 720};
@@ -153,8 +156,34 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
     dev::monkey::Counts counts;
     const int frames = int(seconds * fps + 0.5);
     std::vector<dev::monkey::Frame> plan = dev::monkey::Plan(seed, frames, fps, screen, &counts);
-    int frame = 0;
+    if (!gentle) dev::monkey::Roughen(seed, plan, fps, screen, &counts);
+    int frame = 0, trips = 0;
     dev::monkey::Aimer aimer;
+    // The device's own words for a trip to the background and back, in the order a phone says them; the
+    // window turns them into the game's events as it does a real device's.
+    auto leave = [&] {
+      for (auto notice : {platform::DeviceNotice::FocusLost, platform::DeviceNotice::WillEnterBackground,
+                          platform::DeviceNotice::DidEnterBackground})
+        window->Deliver(notice);
+      // Now and then the system asks for memory back while the game is away.
+      if (++trips % 2 == 0) window->Deliver(platform::DeviceNotice::LowMemory);
+    };
+    auto comeBack = [&] {
+      for (auto notice : {platform::DeviceNotice::WillEnterForeground,
+                          platform::DeviceNotice::DidEnterForeground, platform::DeviceNotice::FocusGained})
+        window->Deliver(notice);
+    };
+    // A frame as the game's loop runs one: none while the game is in the background, where the device
+    // gives it no time, but for one that hears what the device said (the first frame back counts as a
+    // usual one, as the loop's clock restarts then).
+    auto step = [&](double dt) {
+      if (window->background()) {
+        platform::Events().pointers.clear();  // a phone in a pocket sends no touches
+        if (platform::Events().app.empty()) return;
+      }
+      Assets::Get().WaitAll();
+      app.Frame(dt);
+    };
     try {
       for (; frame < frames; ++frame) {
         const dev::monkey::Frame& f = plan[size_t(frame)];
@@ -167,35 +196,58 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
         std::vector<platform::PointerEvent> pointers =
             aimer.Aim(f, now, [&] { return dev::Targets(app, now); });
         q.pointers.insert(q.pointers.end(), pointers.begin(), pointers.end());
-        q.app.insert(q.app.end(), f.app.begin(), f.app.end());
-        Assets::Get().WaitAll();
-        app.Frame(1.0 / fps);
+        for (const platform::AppEvent& e : f.app) {
+          if (e.kind == platform::AppEventKind::Background)
+            leave();
+          else if (e.kind == platform::AppEventKind::Foreground)
+            comeBack();
+          else
+            q.app.push_back(e);
+        }
+        step(f.seconds > 0 ? f.seconds : 1.0 / fps);
         if (app.QuitRequested()) break;
       }
+      // The child puts the phone down a moment (every finger lifts, resting ones too), and the game is
+      // left alone until whatever was under way has ended: then nothing may be left held or shut.
+      if (!window->background()) leave();
+      step(1.0 / fps);
+      comeBack();
+      step(1.0 / fps);
     } catch (const std::exception& e) {
       fmt::print(stderr, "monkey {} crashed at frame {} ({:.2f} s): {}\n", name, frame, double(frame) / fps,
                  e.what());
       return 3;
     }
+    const double played = app.clock().time;
+    dev::Leftovers left = dev::LookForLeftovers(app);
+    for (double waited = 0; !left.Clean() && waited < dev::kSettleSeconds && !app.QuitRequested();
+         waited += 1.0 / fps) {
+      step(1.0 / fps);
+      left = dev::LookForLeftovers(app);
+    }
     fmt::print(
-        "monkey {} (scene {}, seed {}): {:.1f} s of game time, {} touches ({} taps, {} drags, {} holds, {} "
-        "two-finger, {} swipes, {} resting; {} aimed), {} turns, {} pauses\n",
-        name, scene, seed, double(frame) / fps, counts.Touches(), counts.taps, counts.drags, counts.holds,
-        counts.twoFinger, counts.swipes, counts.resting, counts.aimed, counts.turns, counts.pauses);
+        "monkey {} (scene {}, seed {}): {:.1f} s of game time in {} frames, {} touches ({} taps, {} drags, "
+        "{} "
+        "holds, {} two-finger, {} swipes, {} resting, {} thumbs, {} palms; {} aimed), {} turns, {} pauses, "
+        "{} long frames\n",
+        name, scene, seed, played, frame, counts.Touches(), counts.taps, counts.drags, counts.holds,
+        counts.twoFinger, counts.swipes, counts.resting, counts.extraFingers, counts.palms, counts.aimed,
+        counts.turns, counts.pauses, counts.longFrames);
     fmt::print("errors {}, warnings {}, live objects {}, running tweens {}, routines {}, digest {:016x}\n",
                errors, warnings, app.ObjectCount(), tween::ActiveCount(), app.RoutineCount(),
                dev::Digest(app));
+    fmt::print("{}\n", left.Describe());
     if (errors > 0) {
       fmt::print(stderr, "monkey {}: {} logged error(s), the first: {}\n", name, errors, firstError);
       return 1;
     }
+    if (!left.Clean()) {
+      fmt::print(stderr, "monkey {}: {} s after the last touch: {}\n", name, dev::kSettleSeconds,
+                 left.Describe());
+      return 1;
+    }
     if (!thenWalk || app.QuitRequested()) return 0;
-    // The child puts the phone down a moment (every finger lifts, resting ones too) and a player that
-    // knows the scene picks it up and finishes it from there.
-    platform::Events().app.push_back({platform::AppEventKind::Background, {}});
-    app.Frame(1.0 / fps);
-    platform::Events().app.push_back({platform::AppEventKind::Foreground, {}});
-    app.Frame(1.0 / fps);
+    // A player that knows the scene picks the phone up and finishes it from there.
     dev::PlayerOptions options;
     options.fps = fps;
     options.seed = seed;

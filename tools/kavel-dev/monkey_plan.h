@@ -25,13 +25,17 @@ struct Frame {
   std::vector<uint32_t> aims;
   std::vector<platform::AppEvent> app;
   glm::ivec2 resize{0};  ///< a new screen size, or 0 0
+  double seconds = 0;    ///< how long this frame lasts, in seconds; 0 is the usual 1 / fps
 };
 
 /// How many of each action the plan holds, for the report.
 struct Counts {
   int taps = 0, drags = 0, holds = 0, twoFinger = 0, swipes = 0, resting = 0, turns = 0, pauses = 0;
   int aimed = 0;  ///< of the taps and drags, those aimed at something that can be touched
-  int Touches() const { return taps + drags + holds + twoFinger + swipes + resting; }
+  /// Laid over the plan by Roughen: single fingers that come down beside the others and rest, palms of
+  /// three, and frames far longer than the rest.
+  int extraFingers = 0, palms = 0, longFrames = 0;
+  int Touches() const { return taps + drags + holds + twoFinger + swipes + resting + extraFingers + palms; }
 };
 
 /// The screen shapes a turn picks from: landscape from 4:3 to 21:9.
@@ -150,6 +154,76 @@ inline std::vector<Frame> Plan(uint64_t seed, int frames, int fps, glm::ivec2 si
   }
   if (counts) *counts = c;
   return plan;
+}
+
+/// The ids of the fingers Roughen lays down: above any the plan uses, so that they never end its strokes.
+inline constexpr int kFirstExtraFinger = 21;
+/// The longest frame Roughen makes, in seconds: a phone that stalls.
+inline constexpr double kLongestFrame = 1.0;
+
+/// Lays rougher handling over a plan: now and then a finger comes down beside whatever the others do and
+/// rests there a while, trembling a pixel or two (a thumb on the edge of the phone), or a palm puts three
+/// down at once; and now and then a frame lasts up to a second. It draws from a source of its own, so the
+/// plan's own touches stay what they are for the seed, with or without it.
+inline void Roughen(uint64_t seed, std::vector<Frame>& plan, int fps, glm::ivec2 size,
+                    Counts* counts = nullptr) {
+  std::mt19937_64 rng(seed ^ 0x9d2c5680a1b2c3d4ull);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto frames = [&](double lo, double hi) { return std::max(1, int(uniform(lo, hi) * fps + 0.5)); };
+  // The screen each frame is on, as the plan's turns leave it.
+  std::vector<glm::ivec2> screens(plan.size(), size);
+  for (size_t i = 0; i < plan.size(); ++i) {
+    if (plan[i].resize != glm::ivec2(0)) size = plan[i].resize;
+    screens[i] = size;
+  }
+  auto push = [&](int at, int id, platform::PointerPhase phase, glm::vec2 p) {
+    if (at >= int(plan.size())) return;
+    glm::vec2 screen(screens[size_t(at)]);
+    plan[size_t(at)].pointers.push_back({id, phase, glm::clamp(p, glm::vec2(0), screen), false});
+    plan[size_t(at)].aims.push_back(0);
+  };
+  auto point = [&](int at) {
+    glm::vec2 screen(screens[size_t(std::min<int>(at, int(plan.size()) - 1))]);
+    double x = uniform(0.03, 0.97);
+    return glm::vec2(float(x) * screen.x, float(uniform(0.03, 0.97)) * screen.y);
+  };
+  // A finger resting from `at` for `length` frames, with a tremble every few frames.
+  auto rest = [&](int at, int id, glm::vec2 p, int length) {
+    push(at, id, platform::PointerPhase::Down, p);
+    for (int i = 4; i < length; i += 4) {
+      double dx = uniform(-1.5, 1.5);
+      push(at + i, id, platform::PointerPhase::Move, p + glm::vec2(float(dx), float(uniform(-1.5, 1.5))));
+    }
+    push(at + length, id, platform::PointerPhase::Up, p);
+  };
+  Counts c = counts ? *counts : Counts();
+  if (!plan.empty()) {
+    // One thumb or one palm at a time, a few seconds apart.
+    for (int at = frames(1, 8); at < int(plan.size()); at += frames(1, 12)) {
+      if (uniform(0, 1) < 0.6) {
+        int length = frames(0.5, 4);
+        rest(at, kFirstExtraFinger, point(at), length);
+        at += length + 1;
+        ++c.extraFingers;
+      } else {
+        glm::vec2 palm = point(at);
+        float spread = float(0.08 * screens[size_t(at)].y);
+        int length = frames(0.3, 2);
+        for (int k = 0; k < 3; ++k) {
+          double a = uniform(0, 6.2832);
+          glm::vec2 p = palm + glm::vec2(std::cos(a), std::sin(a)) * spread;
+          rest(at + k / 2, kFirstExtraFinger + 1 + k, p, length);
+        }
+        at += length + 2;
+        ++c.palms;
+      }
+    }
+    for (int at = frames(2, 20); at < int(plan.size()); at += frames(5, 40)) {
+      plan[size_t(at)].seconds = uniform(0.1, kLongestFrame);
+      ++c.longFrames;
+    }
+  }
+  if (counts) *counts = c;
 }
 
 /// Moves aimed strokes onto their targets as they happen. At an aimed stroke's first event the targets

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "core/progress/persistent_state_machine.h"
 #include "engine/camera/camera.h"
@@ -19,6 +20,7 @@
 #include "engine/sound/sound.h"
 #include "engine/ui/rect_transform.h"
 #include "kavel-dev/command.h"
+#include "kavel-dev/tally.h"
 
 namespace kavel::dev {
 namespace {
@@ -210,6 +212,10 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
   static bool deviceSound = false;
   cmd.add_flag("--device-sound", deviceSound,
                "play the sound on the audio device, on its clock (else silently, on the game's)");
+  static int rounds = 1;
+  cmd.add_option("--rounds", rounds,
+                 "play it this many times in one game, counting what is left after each; from the third on, "
+                 "the counts must be the first's");
   return [] {
     auto& walks = kavel::dev::Walks();
     auto it = walks.find(name);
@@ -287,10 +293,41 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
       fmt::print(stderr, "walk {}: the first scene could not be opened\n", name);
       return 1;
     }
-    it->second.walk(player);
-    if (player.Failed()) {
-      fmt::print(stderr, "walk {} failed: {}\n", name, player.Failure());
-      return 1;
+    if (rounds < 1) {
+      fmt::print(stderr, "--rounds takes 1 or more\n");
+      return 2;
+    }
+    std::optional<kavel::dev::Tally> first;
+    for (int round = 1; round <= rounds; ++round) {
+      if (round > 1 && (!app.ActiveScene() || app.ActiveScene()->Name() != start)) {
+        // The book goes back to its title as it does after the credits: the first scene opens again in
+        // place of everything. A walk that ends on the title (the whole book) is already there.
+        player.Say(fmt::format("round {}: back to the scene {}", round, start));
+        if (!kavel::LoadScene(start, kavel::SceneMode::Replace)) {
+          fmt::print(stderr, "walk {}: the first scene could not be opened again\n", name);
+          return 1;
+        }
+      }
+      it->second.walk(player);
+      if (player.Failed()) {
+        fmt::print(stderr, "walk {} failed{}: {}\n", name,
+                   rounds > 1 ? fmt::format(" in round {}", round) : "", player.Failure());
+        return 1;
+      }
+      if (rounds == 1) break;
+      // What the round leaves once the game is left alone a moment: what was under way at its end (the
+      // title opening) ends alike in every round.
+      player.Wait(kavel::dev::kRoundSettleSeconds);
+      kavel::dev::Tally tally = kavel::dev::Count(app);
+      fmt::print("round {}: {}\n", round, tally.Describe());
+      std::fflush(stdout);
+      if (!first) {
+        first = tally;
+      } else if (round >= 3 && !tally.SameAs(*first)) {
+        fmt::print(stderr, "walk {}: round {} left {}, where the first left {}\n", name, round,
+                   tally.Describe(), first->Describe());
+        return 1;
+      }
     }
     fmt::print("walk {} reached its end in {:.1f} s of game time\n", name, player.Elapsed());
     return 0;

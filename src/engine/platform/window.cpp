@@ -163,6 +163,35 @@ void Window::WaitEvent() {
   if (SDL_WaitEventTimeout(&e, 100)) Handle(&e);
 }
 
+void Window::Deliver(DeviceNotice notice) {
+  SDL_Event e;
+  SDL_zero(e);
+  switch (notice) {
+    case DeviceNotice::FocusLost:
+    case DeviceNotice::FocusGained:
+      e.type = SDL_WINDOWEVENT;
+      e.window.event =
+          notice == DeviceNotice::FocusLost ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+      break;
+    case DeviceNotice::WillEnterBackground:
+      e.type = SDL_APP_WILLENTERBACKGROUND;
+      break;
+    case DeviceNotice::DidEnterBackground:
+      e.type = SDL_APP_DIDENTERBACKGROUND;
+      break;
+    case DeviceNotice::WillEnterForeground:
+      e.type = SDL_APP_WILLENTERFOREGROUND;
+      break;
+    case DeviceNotice::DidEnterForeground:
+      e.type = SDL_APP_DIDENTERFOREGROUND;
+      break;
+    case DeviceNotice::LowMemory:
+      e.type = SDL_APP_LOWMEMORY;
+      break;
+  }
+  Handle(&e);
+}
+
 void Window::Present() {
   if (impl_->window) SDL_GL_SwapWindow(impl_->window);
 }

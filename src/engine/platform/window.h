@@ -17,6 +17,18 @@ namespace kavel::platform {
 
 enum class Video { Window, Offscreen, Headless };
 
+/// What the device says about the app's life: a phone's home button, a call, a window put away. The
+/// window hears these from the device; Deliver hands one over as if the device had sent it.
+enum class DeviceNotice {
+  FocusLost,
+  FocusGained,
+  WillEnterBackground,
+  DidEnterBackground,
+  WillEnterForeground,
+  DidEnterForeground,
+  LowMemory,
+};
+
 struct WindowOptions {
   std::string title = "Kavel";
   glm::ivec2 size{1280, 720};  ///< pixels; landscape unless the caller asks otherwise
@@ -43,6 +55,9 @@ class Window {
   /// Gives the window a new size in pixels, as a person dragging its corner (or turning the phone) would:
   /// the screen size follows and a Resized event is queued once the size has changed.
   void Resize(glm::ivec2 size);
+  /// Handles a notice exactly as one from the device (also headless, where there is no device to send it),
+  /// so that a monkey or a test takes the path a phone's would.
+  void Deliver(DeviceNotice notice);
   /// Blocks until the device has an event (used while the app is in the background).
   void WaitEvent();
   /// True once the device asked to quit (the window was closed).

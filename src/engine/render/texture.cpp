@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/platform/services.h"
@@ -66,6 +67,15 @@ bool WritePng(const std::string& path, const Image& image) {
   return true;
 }
 
+namespace {
+// Textures are made and dropped on the main thread only, but a leak check may ask from anywhere.
+std::atomic<int> g_liveTextures{0};
+}  // namespace
+
+Texture::Texture() { ++g_liveTextures; }
+
+int Texture::LiveCount() { return g_liveTextures.load(); }
+
 std::shared_ptr<Texture> Texture::FromImage(Image image, bool readable) {
   std::shared_ptr<Texture> t(new Texture());
   t->width_ = image.width;
@@ -97,6 +107,7 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 Texture::~Texture() {
+  --g_liveTextures;
   if (gl_ && generation_ == platform::GraphicsGeneration() && platform::HasGraphics())
     glDeleteTextures(1, &gl_);
 }

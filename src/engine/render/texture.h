@@ -41,6 +41,10 @@ class Texture {
   /// One opaque white pixel: what untextured drawing samples.
   static const std::shared_ptr<Texture>& White();
   ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+  /// How many textures exist now, wherever they are held (for leak checks).
+  static int LiveCount();
 
   std::string name;
   FilterMode filter = FilterMode::Bilinear;
@@ -85,7 +89,7 @@ class Texture {
   unsigned GlName();
 
  private:
-  Texture() = default;
+  Texture();
   void Write(int x, int y, const glm::vec4& color);
   Image image_;
   int width_ = 0, height_ = 0, channels_ = 4;

@@ -104,7 +104,7 @@ KAVEL_WALK("all", all) {
   if (!player.WaitFor([&] { return Shown(InStage(player, "Canvas/Book/Cover/Begin")); }, kWalkSeconds,
                       "the title"))
     return;
-  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return;
+  if (!BeginAfresh(player)) return;
   PlayOn(player, Until::Credits);
 }
 

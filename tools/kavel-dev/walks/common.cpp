@@ -217,12 +217,20 @@ bool BeginStory(Player& player) {
                       "the title"))
     return false;
   player.Shot("title");
-  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return false;
+  if (!BeginAfresh(player)) return false;
   if (!EnterStage(player, "Intro")) return false;
   RunWalk("intro", player);
   if (player.Failed() || !EnterStage(player, "First Light")) return false;
   RunWalk("first-light", player);
   return !player.Failed() && EnterStage(player, "Meadow");
+}
+
+bool BeginAfresh(Player& player) {
+  if (!Press(player, "Canvas/Book/Cover/Begin", "the title's Begin button")) return false;
+  // Over a story saved before, the title asks first; a new story is wanted.
+  if (player.Within([&] { return Shown(InStage(player, "Canvas/Begin Again/Card/Again")); }, 1))
+    return Press(player, "Canvas/Begin Again/Card/Again", "Begin again");
+  return !player.Failed();
 }
 
 bool Press(Player& player, std::string_view path, const std::string& what) {

@@ -55,6 +55,8 @@ bool PickUpSeed(Player& player, std::string_view path, const std::string& shot =
 /// Presses Begin on the title, reads the garden's intro, plays the first light (their walks), and waits for
 /// the meadow to show.
 bool BeginStory(Player& player);
+/// Presses Begin on the title, and Begin again when the title asks first (a story was saved before).
+bool BeginAfresh(Player& player);
 /// Waits for an interface button to show, and presses it.
 bool Press(Player& player, std::string_view path, const std::string& what);
 
