@@ -214,7 +214,22 @@ TEST_F(ProgressTest, JournalFilesKeepTheirFormatAndDamagedOnesAreKeptAside) {
   SectionsToShow::AddSection("Seeds");
   EXPECT_EQ(SectionsToShow::Read().SectionNames, (std::vector<std::string>{"DemoMenu", "Animals", "Seeds"}));
 
-  // The wrong shape: kept aside, reported, and the default taken.
+  // The wrong shape: kept aside, reported, and the previous copy taken (the save before it).
+  DataFolder::WriteText("AnimalNames.json", R"({"AnimalNames":{"lion":"Goldie"}})");
+  DataFolder::WriteText("JournalSectionsToShow.json", R"({"SectionNames":"Animals"})");
+  errors.clear();
+  EXPECT_EQ(AnimalNamePairs::Load().AnimalNames.size(), 2u);
+  EXPECT_EQ(
+      ReadFile("AnimalNames.json"),
+      R"({"AnimalNames":[{"AnimalType":"lion","AnimalName":"Goldie"},{"AnimalType":"owl","AnimalName":"Hoot"}]})");
+  EXPECT_EQ(SectionsToShow::Read().SectionNames, (std::vector<std::string>{"DemoMenu", "Animals", "Seeds"}));
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_TRUE(fs::exists(dir + "/AnimalNames.json.damaged"));
+  EXPECT_TRUE(fs::exists(dir + "/JournalSectionsToShow.json.damaged"));
+
+  // Without a previous copy: the default.
+  fs::remove_all(dir);
+  fs::create_directories(dir);
   DataFolder::WriteText("AnimalNames.json", R"({"AnimalNames":{"lion":"Goldie"}})");
   DataFolder::WriteText("JournalSectionsToShow.json", R"({"SectionNames":"Animals"})");
   errors.clear();

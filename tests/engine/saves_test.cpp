@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/data/data_folder.h"
@@ -18,18 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Passes every call through, counting them, and fails the one numbered `failAt` (or, for a short write,
+// Passes every call through, recording each as its name and the file it names ("rename f.json.tmp"), and
+// fails the one numbered `failAt`, or every call named `failEvery` while that is set (for a short write:
 // lets that write take half its bytes and fails the next).
 class FaultyOps : public FileOps {
  public:
   int failAt = -1;
+  std::string failEvery;
   int failErrno = EIO;
   bool shortWrite = false;
   int writeLimit = 0;  ///< bytes per write; 0 for no limit
   std::vector<std::string> calls;
 
   int Open(const char* path, int flags, unsigned mode) override {
-    return Fail("open") ? -1 : FileOps::Open(path, flags, mode);
+    return Fail("open", path) ? -1 : FileOps::Open(path, flags, mode);
   }
   long Read(int fd, void* b, unsigned long n) override { return Fail("read") ? -1 : FileOps::Read(fd, b, n); }
   long Write(int fd, const void* b, unsigned long n) override {
@@ -49,15 +52,17 @@ class FaultyOps : public FileOps {
     int rc = FileOps::Close(fd);
     return failing ? -1 : rc;
   }
-  int Rename(const char* a, const char* b) override { return Fail("rename") ? -1 : FileOps::Rename(a, b); }
-  int Unlink(const char* p) override { return Fail("unlink") ? -1 : FileOps::Unlink(p); }
+  int Rename(const char* a, const char* b) override { return Fail("rename", a) ? -1 : FileOps::Rename(a, b); }
+  int Link(const char* a, const char* b) override { return Fail("link", b) ? -1 : FileOps::Link(a, b); }
+  int Unlink(const char* p) override { return Fail("unlink", p) ? -1 : FileOps::Unlink(p); }
 
  private:
-  bool Fail(const char* name) {
-    calls.emplace_back(name);
-    if (static_cast<int>(calls.size()) - 1 != failAt) return false;
-    errno = failErrno;
-    return true;
+  bool Fail(const char* name, const char* path = nullptr) {
+    calls.emplace_back(path ? fmt::format("{} {}", name, fs::path(path).filename().string()) : name);
+    bool failing = static_cast<int>(calls.size()) - 1 == failAt ||
+                   (!failEvery.empty() && calls.back().starts_with(failEvery));
+    if (failing) errno = failErrno;
+    return failing;
   }
 };
 
@@ -115,10 +120,13 @@ using SaveRead = SaveTest;
 using SaveDataFolder = SaveTest;
 using PrefsStore = SaveTest;
 
-TEST_F(SaveWrite, ReplacesTheWholeFileEvenWhenWritesTrickle) {
+TEST_F(SaveWrite, ReplacesTheWholeFileAndKeepsThePreviousOneEvenWhenWritesTrickle) {
+  EXPECT_TRUE(WriteFileSafely(Path("f.json"), "first"));
+  EXPECT_EQ(Files(), std::vector<std::string>{"f.json"}) << "a first save has nothing to keep";
   Put("f.json", "an old text that is longer than the new one");
   EXPECT_TRUE(WriteFileSafely(Path("f.json"), "new"));
   EXPECT_EQ(Get("f.json"), "new");
+  EXPECT_EQ(Get("f.json.bak"), "an old text that is longer than the new one");
 
   FaultyOps trickle;
   trickle.writeLimit = 3;  // write(2) may take fewer bytes than it is given
@@ -127,81 +135,126 @@ TEST_F(SaveWrite, ReplacesTheWholeFileEvenWhenWritesTrickle) {
   big += "end";
   EXPECT_TRUE(WriteFileSafely(Path("f.json"), big));
   EXPECT_EQ(Get("f.json"), big);
-  EXPECT_EQ(Files(), std::vector<std::string>{"f.json"});
+  EXPECT_EQ(Get("f.json.bak"), "new");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"f.json", "f.json.bak"}));
   EXPECT_TRUE(errors_.empty());
 }
 
-// Fail each system call of a save in turn: every one must leave the old file or the new one, never a
-// mixture or nothing, remove the temporary file, report failure and log an error naming the file.
+// Fail each system call of a save in turn. Every one must leave the file old or new, never a mixture or
+// nothing, and no temporary file; the previous copy is the file before the save or, when keeping it is
+// what failed, the copy before that or nothing. A failure before the new file is in place reports failure
+// and leaves the old one; one in keeping the previous copy is a warning and the save goes on; one after
+// the rename (syncing the folder) reports failure with the new file in place. The next save, with the
+// fault gone, succeeds.
 TEST_F(SaveWrite, EveryFailurePointLeavesOldOrNew) {
+  auto reset = [&] {
+    for (const std::string& f : Files()) fs::remove(Path(f));
+    Put("f.json", "old");
+    Put("f.json.bak", "older");
+  };
   FaultyOps counter;
+  reset();
   {
     ScopedFileOps scope(counter);
-    Put("f.json", "old");
     ASSERT_TRUE(WriteFileSafely(Path("f.json"), "new"));
   }
   const std::vector<std::string> steps = counter.calls;
-  ASSERT_GE(steps.size(), 7u) << "open, write, fsync, close, rename, open folder, fsync folder, close folder";
+  const auto renameAt = std::find(steps.begin(), steps.end(), "rename f.json.tmp") - steps.begin();
+  ASSERT_LT(renameAt, static_cast<long>(steps.size())) << fmt::format("{}", fmt::join(steps, ", "));
+  ASSERT_GE(steps.size(), 10u) << "open, write, fsync, close, link (taken), unlink, link, rename, and the "
+                                  "folder's open, fsync, close: "
+                               << fmt::format("{}", fmt::join(steps, ", "));
 
-  bool renamed = false;
   for (size_t k = 0; k < steps.size(); ++k) {
     SCOPED_TRACE("failing call " + std::to_string(k) + " (" + steps[k] + ")");
-    Put("f.json", "old");
+    reset();
     errors_.clear();
+    warnings_.clear();
     FaultyOps faulty;
     faulty.failAt = static_cast<int>(k);
+    bool saved;
     {
       ScopedFileOps scope(faulty);
-      EXPECT_FALSE(WriteFileSafely(Path("f.json"), "new"));
+      saved = WriteFileSafely(Path("f.json"), "new");
     }
-    if (steps[k] == "rename") renamed = true;
-    EXPECT_EQ(Get("f.json"), renamed && steps[k] != "rename" ? "new" : "old");
-    EXPECT_EQ(Files(), std::vector<std::string>{"f.json"});
-    EXPECT_TRUE(ErrorMentions(Path("f.json")));
+    const bool keeping = steps[k].starts_with("link") || steps[k] == "unlink f.json.bak";
+    const bool after = static_cast<long>(k) > renameAt;
+    EXPECT_EQ(saved, keeping);
+    EXPECT_EQ(Get("f.json"), keeping || after ? "new" : "old");
+    if (keeping) {
+      EXPECT_TRUE(errors_.empty());
+      EXPECT_EQ(warnings_.size(), 1u);
+      EXPECT_NE(Get("f.json.bak"), "new");
+    } else {
+      ASSERT_EQ(errors_.size(), 1u);
+      EXPECT_NE(errors_[0].find(Path("f.json")), std::string::npos) << errors_[0];
+      EXPECT_EQ(Get("f.json.bak"), static_cast<long>(k) < renameAt ? "older" : "old");
+    }
+    for (const std::string& f : Files()) EXPECT_TRUE(f == "f.json" || f == "f.json.bak") << f;
+
+    const std::string was = Get("f.json");
+    EXPECT_TRUE(WriteFileSafely(Path("f.json"), "next"));
+    EXPECT_EQ(Get("f.json"), "next");
+    EXPECT_EQ(Get("f.json.bak"), was);
   }
 }
 
-TEST_F(SaveWrite, NamedFaultsLeaveTheOldFileAndSaySo) {
+// Each fault as the player meets it: it lasts for several saves, then goes away. The old file stays whole
+// throughout, the fault is reported once (not at every save while it lasts), and the first save after it
+// succeeds. A different fault is reported in its turn.
+TEST_F(SaveWrite, ALastingFaultIsReportedOnceAndTheNextSaveAfterItSucceeds) {
   struct Case {
     const char* name;
-    const char* failing;  // the call that fails
+    const char* failing;  // the calls that fail, while the fault lasts
     int err;
     bool shortWrite;
   };
   const Case cases[] = {
       {"full disk", "write", ENOSPC, false},
-      {"read-only folder", "open", EROFS, false},
+      {"read-only folder", "open p.json.tmp", EROFS, false},
       {"short write, then a full disk", "write", ENOSPC, true},
-      {"failed rename", "rename", EXDEV, false},
       {"failed fsync", "fsync", EIO, false},
       {"failed close", "close", EIO, false},
+      {"failed rename", "rename p.json.tmp", EXDEV, false},
   };
   const std::string old = "{\"kept\": true}";
+  Put("p.json", old);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Put("p.json", old);
     errors_.clear();
-    FaultyOps probe;
-    {
-      ScopedFileOps scope(probe);
-      ASSERT_TRUE(WriteFileSafely(Path("probe.json"), "x"));
-    }
-    fs::remove(Path("probe.json"));
-    auto at = std::find(probe.calls.begin(), probe.calls.end(), c.failing) - probe.calls.begin();
     FaultyOps faulty;
-    faulty.failAt = static_cast<int>(at);
+    faulty.failEvery = c.failing;
     faulty.failErrno = c.err;
-    faulty.shortWrite = c.shortWrite;
     {
       ScopedFileOps scope(faulty);
-      EXPECT_FALSE(WriteFileSafely(Path("p.json"), std::string(4096, 'n')));
+      for (int save = 0; save < 5; ++save) {
+        faulty.shortWrite = c.shortWrite;
+        EXPECT_FALSE(WriteFileSafely(Path("p.json"), std::string(4096, 'n')));
+        EXPECT_EQ(Get("p.json"), old);
+      }
     }
-    EXPECT_EQ(Get("p.json"), old);
-    EXPECT_EQ(Files(), std::vector<std::string>{"p.json"});
+    for (const std::string& f : Files()) EXPECT_TRUE(f == "p.json" || f == "p.json.bak") << f;
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_NE(errors_[0].find(Path("p.json")), std::string::npos) << errors_[0];
     EXPECT_NE(errors_[0].find(std::strerror(c.err)), std::string::npos) << errors_[0];
+
+    EXPECT_TRUE(WriteFileSafely(Path("p.json"), old));
+    EXPECT_EQ(Get("p.json"), old);
+    EXPECT_EQ(errors_.size(), 1u);
   }
+}
+
+TEST_F(SaveWrite, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder all the same";
+  Put("p.json", "old");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_FALSE(WriteFileSafely(Path("p.json"), "new"));
+  EXPECT_FALSE(WriteFileSafely(Path("p.json"), "new"));
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(Get("p.json"), "old");
+  EXPECT_EQ(errors_.size(), 1u);
+  EXPECT_TRUE(WriteFileSafely(Path("p.json"), "new"));
+  EXPECT_EQ(Get("p.json"), "new");
 }
 
 TEST_F(SaveRead, MissingIsQuietAndDamagedCopiesAreNeverOverwritten) {
@@ -243,6 +296,120 @@ TEST_F(SaveRead, AnUnreadableFileIsKeptAside) {
   EXPECT_EQ(text, "");
   EXPECT_EQ(Get("s.json.damaged"), "whatever");
   EXPECT_TRUE(ErrorMentions(Path("s.json.damaged")));
+}
+
+// A file that a save somehow left torn, or that cannot be read, falls back on its previous copy: the save
+// before the last. The wreck is kept aside, the copy is put back as the file, and one error says so. Only
+// when the copy is no better does the reader go on from nothing.
+TEST_F(SaveRead, ADamagedFileFallsBackOnItsPreviousCopy) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> file, previous;  ///< none: not there
+    bool unreadable;                            ///< the file opens but its read fails
+    ReadOutcome outcome;
+    std::string read;                  ///< what the parser was given last and took
+    std::optional<std::string> after;  ///< the file afterwards
+    std::vector<std::string> damaged;  ///< what was kept aside, in order: file, previous copy
+    size_t errors, warnings;
+  };
+  const std::string good = "{\"n\":1}", older = "{\"n\":0}";
+  const std::vector<Case> cases = {
+      {"whole", good, older, false, ReadOutcome::Ok, good, good, {}, 0, 0},
+      {"torn", "{\"n\":", older, false, ReadOutcome::Ok, older, older, {"{\"n\":"}, 1, 0},
+      {"empty", "", older, false, ReadOutcome::Ok, older, older, {""}, 1, 0},
+      {"unreadable", good, older, true, ReadOutcome::Ok, older, older, {good}, 1, 0},
+      {"gone while a copy was put back", std::nullopt, older, false, ReadOutcome::Ok, older, older, {}, 0, 1},
+      {"torn, with no copy",
+       "{\"n\":",
+       std::nullopt,
+       false,
+       ReadOutcome::Damaged,
+       "",
+       std::nullopt,
+       {"{\"n\":"},
+       1,
+       0},
+      {"torn, and the copy too",
+       "{\"n\":",
+       "{\"n",
+       false,
+       ReadOutcome::Damaged,
+       "",
+       std::nullopt,
+       {"{\"n\":", "{\"n"},
+       1,
+       0},
+      {"missing, and the copy damaged",
+       std::nullopt,
+       "[",
+       false,
+       ReadOutcome::Damaged,
+       "",
+       std::nullopt,
+       {"["},
+       1,
+       0},
+      {"a first start", std::nullopt, std::nullopt, false, ReadOutcome::Missing, "", std::nullopt, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : Files()) fs::remove(Path(f));
+    if (c.file) Put("s.json", *c.file);
+    if (c.previous) Put("s.json.bak", *c.previous);
+    errors_.clear();
+    warnings_.clear();
+    std::string took;
+    auto parse = [&](const std::string& text) {
+      if (text.empty() || text.back() != '}') return false;
+      took = text;
+      return true;
+    };
+    FaultyOps faulty;
+    if (c.unreadable) faulty.failAt = 1;  // the file's first read
+    ReadOutcome outcome;
+    {
+      ScopedFileOps scope(faulty);
+      outcome = LoadFile(Path("s.json"), parse);
+    }
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(took, c.read);
+    EXPECT_EQ(fs::exists(Path("s.json")), c.after.has_value());
+    if (c.after) {
+      EXPECT_EQ(Get("s.json"), *c.after);
+    }
+    std::vector<std::string> damaged;
+    if (fs::exists(Path("s.json.damaged"))) damaged.push_back(Get("s.json.damaged"));
+    if (fs::exists(Path("s.json.bak.damaged"))) damaged.push_back(Get("s.json.bak.damaged"));
+    EXPECT_EQ(damaged, c.damaged);
+    EXPECT_EQ(errors_.size(), c.errors);
+    EXPECT_EQ(warnings_.size(), c.warnings);
+    if (c.errors) {
+      EXPECT_TRUE(ErrorMentions(Path("s.json"))) << errors_[0];
+    }
+    // Read again: the file put back reads at once, with nothing more to report.
+    if (c.outcome == ReadOutcome::Ok) {
+      errors_.clear();
+      took.clear();
+      EXPECT_EQ(LoadFile(Path("s.json"), parse), ReadOutcome::Ok);
+      EXPECT_EQ(took, c.read);
+      EXPECT_TRUE(errors_.empty());
+    }
+  }
+}
+
+TEST_F(SaveDataFolder, ADeletedFileTakesItsPreviousCopyWithIt) {
+  ASSERT_TRUE(DataFolder::WriteText("AnimalNames.json", "one"));
+  ASSERT_TRUE(DataFolder::WriteText("AnimalNames.json", "two"));
+  ASSERT_TRUE(fs::exists(Path("AnimalNames.json.bak")));
+  EXPECT_TRUE(DataFolder::Delete("AnimalNames.json"));
+  EXPECT_TRUE(Files().empty());
+  EXPECT_FALSE(DataFolder::Exists("AnimalNames.json"));
+  EXPECT_FALSE(DataFolder::ReadText("AnimalNames.json"));
+
+  // Only the copy is left (a kill while a damaged file was set right): the file is there all the same.
+  Put("AnimalNames.json.bak", "one");
+  EXPECT_TRUE(DataFolder::Exists("AnimalNames.json"));
+  EXPECT_EQ(DataFolder::ReadText("AnimalNames.json").value_or("missing"), "one");
 }
 
 TEST_F(SaveDataFolder, RefusesNamesThatLeaveTheFolder) {

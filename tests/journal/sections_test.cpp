@@ -146,6 +146,7 @@ TEST_F(SectionsTest, TheFileIsPutInNormalFormAndTheBookShowsWhatItUnlocks) {
     SCOPED_TRACE(c.what);
     fs::remove(File());
     fs::remove(File() + ".damaged");
+    fs::remove(File() + ".bak");  // each case starts from its own file alone
     if (c.file) Put(File(), *c.file);
     manager->_showDemoMenu = c.demo;
     manager->_showMaintenance = c.maintenance;
@@ -384,6 +385,7 @@ TEST_F(ThumbnailTest, AMissingResetOrUnreadableFileGivesNoNamesAndLosesNothing) 
     App app;  // a fresh start: no instance, no cache
     fs::remove(File());
     fs::remove(File() + ".damaged");
+    fs::remove(File() + ".bak");  // each case starts from its own file alone
     if (c.file) Put(File(), *c.file);
     AnimalThumbnail* otter = Thumbnail("otter");
     otter->_alwaysCopyDefaultJson = c.alwaysDefault;

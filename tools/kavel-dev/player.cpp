@@ -216,6 +216,9 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
   cmd.add_option("--rounds", rounds,
                  "play it this many times in one game, counting what is left after each; from the third on, "
                  "the counts must be the first's");
+  static bool traceSaves = false;
+  cmd.add_flag("--trace-saves", traceSaves,
+               "print \"save: TEXT\" on the error stream as each save of the progress begins (killtest)");
   return [] {
     auto& walks = kavel::dev::Walks();
     auto it = walks.find(name);
@@ -269,6 +272,18 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
       return 1;
     }
     kavel::App app;
+    // The progress logs its text just before it writes it: a kill after this line finds that text or the
+    // one before it in the file, never anything else. stderr is unbuffered, so the line is out at once.
+    kavel::log::SinkToken saves;
+    if (traceSaves)
+      saves = kavel::log::AddSink(
+          [](kavel::log::Level level, std::string_view text) {
+            constexpr std::string_view kWriting = " is Writing Out StateMachines as ";
+            size_t at = text.find(kWriting);
+            if (level == kavel::log::Level::Info && at != std::string_view::npos)
+              fmt::print(stderr, "save: {}\n", text.substr(at + kWriting.size()));
+          },
+          true);
     // Silent, with the sound timelines on the game's clock: on an audio device they would follow the
     // device's clock, which a walk running faster than real time leaves behind, and the music's markers
     // would not fall where a player sees them. Only a look at what the device is given wants it.

@@ -60,8 +60,10 @@ std::optional<std::string> DataFolder::PathOf(std::string_view name) {
 bool DataFolder::Exists(std::string_view name) {
   auto path = PathOf(name);
   if (!path) return false;
+  // Its previous copy counts: a read puts that back when the file itself is gone.
   std::error_code ec;
-  return std::filesystem::is_regular_file(*path, ec);
+  return std::filesystem::is_regular_file(*path, ec) ||
+         std::filesystem::is_regular_file(*path + std::string(kPreviousCopySuffix), ec);
 }
 
 std::optional<std::string> DataFolder::ReadText(std::string_view name) {

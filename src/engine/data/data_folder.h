@@ -20,12 +20,14 @@ class DataFolder {
   /// root is set. Names are relative, use '/' between parts and have no empty, "." or ".." part.
   static std::optional<std::string> PathOf(std::string_view name);
 
+  /// Whether the file, or its previous copy (which a read falls back on), is there.
   static bool Exists(std::string_view name);
-  /// The whole file, or nothing when it is missing (silently) or damaged (moved aside and reported).
+  /// The whole file, or nothing when it is missing (silently) or damaged (moved aside and reported) and
+  /// its previous copy is no better.
   static std::optional<std::string> ReadText(std::string_view name);
   /// Replaces the whole file safely (see save_file.h), making its subfolders if needed.
   static bool WriteText(std::string_view name, std::string_view text);
-  /// Removes the file. A missing file is not an error.
+  /// Removes the file and its previous copy. A missing file is not an error.
   static bool Delete(std::string_view name);
 };
 

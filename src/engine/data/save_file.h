@@ -1,14 +1,19 @@
 #pragma once
 // Whole-file saves that survive a full disk, a killed process or a pulled battery.
 //
-// A write goes to `NAME.tmp` beside the file, is flushed and fsynced, then renamed over the file, and the
-// folder is fsynced so that the rename itself is on disk. Every step is checked; on any failure the old file
-// is left whole, the temporary file is removed and an error names the file.
+// A write goes to `NAME.tmp` beside the file, is flushed and fsynced; the file as it stands is then kept as
+// `NAME.bak` (a hard link: no copy, and the file itself never goes missing), the temporary file is renamed
+// over the file, and the folder is fsynced so that both names are on disk. Every step is checked; on any
+// failure before the rename the old file is left whole, the temporary file is removed and an error names
+// the file. The same failure again is not repeated at every later save: one error until a save succeeds.
+// A backup that cannot be made is a warning, and the save goes on without it.
 //
-// A file that cannot be read, or that its reader cannot make sense of, is moved aside as `NAME.damaged` and
-// the caller goes on from nothing (no previous copy is kept). A damaged copy is never overwritten by a later
-// one: the next free of `NAME.damaged`, `NAME.damaged.2` ... `NAME.damaged.9` is taken, and once all of
-// them exist the last one is replaced, so the folder cannot fill with wreckage.
+// A file that cannot be read, or that its reader cannot make sense of, is moved aside as `NAME.damaged`,
+// and the previous copy `NAME.bak` is read in its place (and put back as the file); without a good one the
+// caller goes on from nothing. So a save that was somehow torn loses at most that one save. A damaged copy
+// is never overwritten by a later one: the next free of `NAME.damaged`, `NAME.damaged.2` ...
+// `NAME.damaged.9` is taken, and once all of them exist the last one is replaced, so the folder cannot fill
+// with wreckage.
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,8 +32,12 @@ class FileOps {
   virtual int Fsync(int fd);
   virtual int Close(int fd);
   virtual int Rename(const char* from, const char* to);
+  virtual int Link(const char* from, const char* to);
   virtual int Unlink(const char* path);
 };
+
+/// The suffix of a file's previous copy.
+inline constexpr std::string_view kPreviousCopySuffix = ".bak";
 
 /// Routes every save of this process through `ops` while it lives. Not thread-safe; tests only.
 class ScopedFileOps {
@@ -54,15 +63,17 @@ enum class ReadOutcome {
 };
 
 /// Reads the whole file. A missing file is Missing without a word; one that cannot be read is moved aside
-/// and reported as Damaged.
+/// and reported, and its previous copy is read instead (Ok), or the outcome is Damaged when there is none.
 ReadOutcome ReadFile(const std::string& path, std::string& text);
 
 /// Reads the whole file and hands it to `parse`, which returns false when the text makes no sense (it
 /// should not log: the error this writes names the file and where it was moved). A refused file is moved
-/// aside and the outcome is Damaged.
+/// aside and its previous copy is offered to `parse` in turn; the outcome is Damaged when that is missing
+/// or refused too. `parse` may be called twice, so it should change its output only when it accepts.
 ReadOutcome LoadFile(const std::string& path, const std::function<bool(const std::string&)>& parse);
 
-/// Deletes the file; a missing one is not an error. A failure is logged and returns false.
+/// Deletes the file and its previous copy; a missing one is not an error. A failure is logged and returns
+/// false.
 bool RemoveFile(const std::string& path);
 
 /// Moves a damaged file aside as described above; returns the name it now has, or nothing when it could
