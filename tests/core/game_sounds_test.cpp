@@ -13,6 +13,7 @@
 #include "core/narration/interaction_sounds.h"
 #include "core/narration/mute_warning.h"
 #include "core/narration/narration.h"
+#include "core/stage/resume_controller.h"
 #include "engine/data/assets.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/scenes.h"
@@ -89,9 +90,11 @@ TEST_F(GameSoundsTest, TheGameSceneHoldsEverySoundAndOneOrientationCheckerThatOu
   EXPECT_TRUE(HasSound(sounds->startNarrationSound));
   EXPECT_TRUE(HasSound(sounds->advanceNarrationSound));
   EXPECT_TRUE(HasSound(sounds->completeNarrationSound));
-  // Four different sounds, not one source named four times.
-  EXPECT_NE(sounds->startNarrationSound->clip, sounds->completeNarrationSound->clip);
-  EXPECT_NE(sounds->entityInteractionSound->clip, sounds->advanceNarrationSound->clip);
+  // Four different sounds, not one named twice.
+  const Ref<AudioSource>* all[] = {&sounds->entityInteractionSound, &sounds->startNarrationSound,
+                                   &sounds->advanceNarrationSound, &sounds->completeNarrationSound};
+  for (int i = 0; i < 4; ++i)
+    for (int k = i + 1; k < 4; ++k) EXPECT_NE((*all[i])->clip, (*all[k])->clip) << i << " and " << k;
   auto* hops = sounds->GetComponent<RandomAudioClip>();
   ASSERT_TRUE(hops);
   EXPECT_FALSE(hops->playOnStart);  // the run starts without a hop
@@ -126,6 +129,37 @@ TEST_F(GameSoundsTest, TheGameSceneHoldsEverySoundAndOneOrientationCheckerThatOu
   ASSERT_TRUE(InteractionSounds::Instance());
   EXPECT_TRUE(HasSound(InteractionSounds::Instance()->startNarrationSound));
   EXPECT_EQ(app_->FindObjectsOfType<InteractionSounds>(true).size(), 1u);
+  EXPECT_EQ(errors_seen_, "");
+}
+
+TEST_F(GameSoundsTest, TheFirstIntroOpensTurnsAndClosesWithTheCardSounds) {
+  ASSERT_TRUE(OpenTitle()) << errors_seen_;
+  auto* begin = app_->FindObjectOfType<SavedStoryCheck>();
+  ASSERT_TRUE(begin);
+  begin->Check();  // Begin, with nothing saved: the garden's intro page
+  InteractionSounds* sounds = InteractionSounds::Instance();
+  ASSERT_TRUE(sounds);
+  Narration* panel = nullptr;
+  for (int i = 0; i < 900 && !panel; ++i) {
+    Frames(1);
+    panel = app_->FindObjectOfType<Narration>();
+  }
+  ASSERT_TRUE(panel) << "no narration opened after Begin\n" << errors_seen_;
+  // It opened this frame or the last: its start sound is still playing, and nothing else yet.
+  EXPECT_TRUE(sounds->startNarrationSound->IsPlaying());
+  EXPECT_FALSE(sounds->completeNarrationSound->IsPlaying());
+  int lines = static_cast<int>(panel->lines.size());
+  ASSERT_GE(lines, 2);
+  Ref<Narration> alive(panel);
+  for (int line = 1; line <= lines; ++line) {
+    Frames(60);  // past the fade-in, and a reader's pause
+    ASSERT_TRUE(alive);
+    panel->AdvanceNarration();
+    bool last = line == lines;
+    EXPECT_EQ(sounds->advanceNarrationSound->IsPlaying(), !last) << "line " << line;
+    EXPECT_EQ(sounds->completeNarrationSound->IsPlaying(), last) << "line " << line;
+    EXPECT_FALSE(sounds->startNarrationSound->IsPlaying()) << "line " << line;
+  }
   EXPECT_EQ(errors_seen_, "");
 }
 
