@@ -13,7 +13,8 @@
 namespace kavel {
 
 /// The single holder of the sounds of tapping things, walking and the narration panels. A second one
-/// destroys its own object. Not kept across stage changes: each stage brings its own.
+/// destroys its own object. Not kept across scene loads: the game scene holds the run's one, and a
+/// scene loaded again brings its own.
 class InteractionSounds : public Component, public AvatarSounds {
  public:
   Ref<AudioSource> entityInteractionSound;
