@@ -469,10 +469,12 @@ TEST(JournalSeedsAcrossRuns, FoundAndStruckSeedsComeBackAfterARestart) {
     EXPECT_TRUE(run.warnings.empty()) << run.warnings.front();
   }
 
-  // A file that makes no sense, or is of another shape, is set aside and named; the journal starts afresh.
+  // A file that makes no sense, or is of another shape, is set aside and named; with no previous copy to
+  // fall back on, the journal starts afresh.
   for (const char* damaged :
        {"{\"Seeds\":[{\"SeedName\":\"Oak\"", "{\"Seeds\":[{\"SeedName\":\"Oak\",\"Struck\":1}]}"}) {
     std::filesystem::remove(file + ".damaged");
+    std::filesystem::remove(file + ".bak");
     std::ofstream(file) << damaged;
     Clocked run(60);
     Object::Create("Journal")->AddComponent<SavedSeeds>();
@@ -483,6 +485,17 @@ TEST(JournalSeedsAcrossRuns, FoundAndStruckSeedsComeBackAfterARestart) {
     SeedsFound::RecordFound("Olive");
     EXPECT_EQ(Slurp(file), R"({"Seeds":[{"SeedName":"Olive","Struck":false}]})");
   }
+
+  // With a previous copy beside it, a damaged file gives way to that copy: the save before last.
+  {
+    Clocked run(60);
+    SeedsFound::RecordFound("Fig");
+  }
+  std::ofstream(file) << "{\"Seeds\":[";
+  Clocked run(60);
+  Object::Create("Journal")->AddComponent<SavedSeeds>();
+  EXPECT_TRUE(Holds("Seed_Name_Olive"));
+  EXPECT_FALSE(Holds("Seed_Name_Fig"));
 }
 
 }  // namespace
