@@ -151,6 +151,11 @@ bool LeaveBy(Player& player, std::string_view exit, const std::string& shot) {
 }
 
 bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot) {
+  return ReadNarration(player, panel, lines, shot, nullptr);
+}
+
+bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot,
+                   const std::function<bool(int line)>& atLine) {
   std::string next = std::string(panel) + "/Next";
   if (!player.WaitFor([&] { return Shown(InStage(player, next)); }, kWalkSeconds,
                       fmt::format("the narration \"{}\" to open", panel)))
@@ -159,6 +164,7 @@ bool ReadNarration(Player& player, std::string_view panel, int lines, const std:
     std::string before = LineOf(player, panel);
     player.Wait(kReadSeconds);
     if (line == 0 && !shot.empty()) player.Shot(shot);
+    if (atLine && !atLine(line)) return false;
     Object* arrow = InStage(player, next);
     if (!Shown(arrow)) {
       player.Fail(fmt::format("the narration \"{}\" lost its arrow on line {}", panel, line + 1));

@@ -4,6 +4,7 @@
 // touches the screen; nothing calls the game.
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,10 @@ bool LeaveBy(Player& player, std::string_view exit, const std::string& shot = ""
 /// Reads the narration panel at `panel` (a path in the stage) to its end, pressing its arrow once a line
 /// as a reader would, and waits for it to close. The first line is pictured as `shot` when given.
 bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot = "");
+/// The same, looking at the scene on each line (0 first) before its arrow is pressed: `atLine` returns
+/// false, having failed the walk, to stop reading.
+bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot,
+                   const std::function<bool(int line)>& atLine);
 /// Reads the narration panel at `panel` to its end if it shows within `seconds`, however many lines are
 /// left, and waits for it to close. True when it closed or never showed: for walks that read the board,
 /// where a panel may be gone already or half read.

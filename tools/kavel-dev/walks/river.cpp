@@ -12,16 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/states/state_machine.h"
 #include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
 namespace {
 
-constexpr float kAhead = 3.2f;     ///< world units ahead of the basket that the walk watches
-constexpr float kPassed = 1.3f;    ///< world units behind the basket where a whirlpool can still catch it
-constexpr float kBerth = 0.95f;    ///< world units above or below a whirlpool's eye that pass it by
-constexpr double kTouchGap = 0.5;  ///< seconds between the walk's touches
+constexpr float kAhead = 3.2f;       ///< world units ahead of the basket that the walk watches
+constexpr float kPassed = 1.3f;      ///< world units behind the basket where a whirlpool can still catch it
+constexpr float kBerth = 0.95f;      ///< world units above or below a whirlpool's eye that pass it by
+constexpr double kTouchGap = 0.5;    ///< seconds between the walk's touches
+constexpr double kSlowPress = 0.45;  ///< seconds: a slow press, longer than a quick tap
 constexpr float kTop = -0.25f, kBottom = -3.0f;  ///< world y: the lane the basket may float in
 
 std::string StoryState(Player& player) { return walk::MachineState(player, "Story"); }
@@ -37,6 +40,16 @@ KAVEL_WALK_FROM("river", river, "river") {
   Object* basket = InStage(player, "Basket");
   Object* whirlpools = InStage(player, "Whirlpools");
   if (!basket || !whirlpools) return player.Fail("there is no basket or no whirlpool");
+  // A child's first touch is often a slow press: held longer than a quick tap, and without moving, it
+  // still pushes the basket once the steering has begun.
+  if (!player.WaitFor([&] { return InStage(player, "Steering") != nullptr; }, 5, "the steering to begin"))
+    return;
+  player.Press(player.ToScreen(basket->transform().position() + glm::vec3(1, 2, 0)));
+  player.Wait(kSlowPress);
+  player.Release();
+  if (!player.WaitFor([&] { return InStage(player, "Steering/Touched") != nullptr; }, 0.5,
+                      fmt::format("a press of {} s above the basket to push it", kSlowPress)))
+    return;
   int touches = 0, swipes = 0;
   double lastTouch = -1;
   float lastX = basket->transform().position().x;
