@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/animation/animator.h"
 #include "engine/ui/rect_transform.h"
 #include "kavel-dev/walks/common.h"
 
@@ -111,10 +112,27 @@ void ThereAndBack(Player& player) {
   if (!ReadNarration(player, "Welcome", 2, "river")) return;
   Object* deer = InStage(player, "Deer");
   if (!deer) return player.Fail("the deer is not at the river");
+  // He hears the robin coming: as the robin hops to the fork and he comes into view, he looks up.
+  auto* deerAnimator = deer->GetComponent<Animator>();
+  if (!deerAnimator) return player.Fail("the deer has no animator");
+  bool looked = false;
+  const glm::vec2 riverFork = PathPoint(player, "River Path", -1);
+  player.Tap(player.ToScreen(glm::vec3(riverFork, 0)));
+  if (!player.WaitFor(
+          [&] {
+            looked = looked || deerAnimator->IsInState("Look");
+            return looked && glm::distance(RobinAt(player), riverFork) < 0.15f;
+          },
+          kWalkSeconds, "the deer to look up as the robin comes to the fork"))
+    return;
+  player.Shot("river-deer-looks");
   player.Tap(player.ToScreen(deer->transform().position() + glm::vec3(0, 1.3f, 0)));
   if (!ReadNarration(player, "Deer Speaks", 2, "river-deer")) return;
   if (glm::distance(RobinAt(player), PathPoint(player, "Water Path", -1)) > 0.2f)
     return player.Fail("the robin did not come down to the water beside the deer");
+  if (std::abs(RobinScale(player) - 0.88f) > 0.02f)
+    return player.Fail(
+        fmt::format("the robin stands at size {} down at the bay, not farther off", RobinScale(player)));
   player.Shot("river-water");
   player.Wait(2.5);  // he bends to drink again
   player.Shot("river-drinking");

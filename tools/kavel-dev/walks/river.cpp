@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "engine/sound/audio_source.h"
 #include "engine/states/state_machine.h"
 #include "kavel-dev/walks/common.h"
 
@@ -50,6 +52,12 @@ KAVEL_WALK_FROM("river", river, "river") {
   if (!player.WaitFor([&] { return InStage(player, "Steering/Touched") != nullptr; }, 0.5,
                       fmt::format("a press of {} s above the basket to push it", kSlowPress)))
     return;
+  // The pitches the splash of a push has played at: each push splashes a little differently.
+  std::set<float> pitches;
+  auto* splash = InStage(player, "Sounds/Splash")
+                     ? InStage(player, "Sounds/Splash")->GetComponent<AudioSource>()
+                     : nullptr;
+  if (!splash) return player.Fail("the river has no splash");
   int touches = 0, swipes = 0;
   double lastTouch = -1;
   float lastX = basket->transform().position().x;
@@ -58,6 +66,7 @@ KAVEL_WALK_FROM("river", river, "river") {
   if (!player.WaitFor(
           [&] {
             const glm::vec2 at(basket->transform().position());
+            pitches.insert(splash->pitch);
             if (at.x < lastX - 0.05f) ++thrownBack;  // moving upstream: a whirlpool caught it
             lastX = at.x;
             // Where the basket should float: clear of the whirlpools it is passing or coming to, the nearest
@@ -105,6 +114,9 @@ KAVEL_WALK_FROM("river", river, "river") {
   player.Say("steered with " + std::to_string(touches) + " touches (" + std::to_string(swipes) +
              " swipes), thrown back " + std::to_string(thrownBack) + " frames");
   if (touches < 3 || swipes < 1) return player.Fail("the basket was hardly steered");
+  if (pitches.size() < 3)
+    return player.Fail(
+        fmt::format("the splashes of {} pushes played at {} pitches", touches + 1, pitches.size()));
   if (!ReadNarration(player, "Found Story", 2, "river-found")) return;
   if (!ReadNarration(player, "Sister Story", 2, "river-sister")) return;
   player.WaitFor([&] { return StoryState(player) == "Going On"; }, 3, "the story to go on");
