@@ -197,13 +197,15 @@ bool ReadIfOpen(Player& player, std::string_view panel, double seconds, const st
                         fmt::format("the narration \"{}\" to close", panel));
 }
 
-bool PickUpSeed(Player& player, std::string_view path, const std::string& shot) {
+bool PickUpSeed(Player& player, std::string_view path, const std::string& shot,
+                const std::function<bool()>& onPicked) {
   Object* seed = InStage(player, path);
   if (!seed) return player.Fail(fmt::format("no seed \"{}\" lies in the stage", path)), false;
   player.Tap(player.ToScreen(seed->transform().position() + glm::vec3(0, 0.3f, 0)));
   if (!player.WaitFor([&] { return !InStage(player, path); }, kWalkSeconds,
                       fmt::format("the robin to pick up \"{}\"", path)))
     return false;
+  if (onPicked && !onPicked()) return false;
   // Without a journal (a scene opened on its own may have none) the seed only goes.
   if (!player.Find("Journal")) return true;
   const char* card = "Journal Entry (copy)/Card";

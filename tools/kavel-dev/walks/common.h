@@ -56,7 +56,10 @@ bool ReadNarration(Player& player, std::string_view panel, int lines, const std:
 bool ReadIfOpen(Player& player, std::string_view panel, double seconds = 1, const std::string& shot = "");
 /// Taps a seed lying in the stage (a path in it): the robin hops to it, the seed goes, and the journal
 /// shows its card (pictured as `shot`) and writes its name in; true once the journal has shut again.
-bool PickUpSeed(Player& player, std::string_view path, const std::string& shot = "");
+/// `onPicked` looks at the scene as soon as the seed has gone: it returns false, having failed the walk,
+/// to stop there.
+bool PickUpSeed(Player& player, std::string_view path, const std::string& shot = "",
+                const std::function<bool()>& onPicked = nullptr);
 /// Presses Begin on the title, reads the garden's intro, plays the first light (their walks), and waits for
 /// the meadow to show.
 bool BeginStory(Player& player);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/narration/music.h"
 #include "engine/animation/animator.h"
 #include "engine/ui/rect_transform.h"
 #include "kavel-dev/walks/common.h"
@@ -45,8 +46,21 @@ void ThereAndBack(Player& player) {
     return;
   player.Shot("meadow-west");
   // The acorn in the grass, the first seed for the plot.
-  if (!PickUpSeed(player, "Acorn", "meadow-acorn")) return;
+  // The music answers the find: the flute steps back so that the harp shows through, and comes back.
+  auto texture = [&] {
+    Object* swell = InStage(player, "Seed Swell");
+    auto* spike = swell ? swell->GetComponent<StudioParameterSpike>() : nullptr;
+    SoundEmitter* music = spike ? spike->musicEmitter.get() : nullptr;
+    return music && music->Instance() ? music->Instance().GetParameter("Texture") : -1.f;
+  };
+  auto swells = [&] {
+    return player.WaitFor([&] { return texture() > 50; }, 1, "the music to answer the acorn's finding");
+  };
+  if (!PickUpSeed(player, "Acorn", "meadow-acorn", swells)) return;
   if (!WalkTo(player, PathPoint(player, "Meadow Path", -1), "the robin to hop back to the fork")) return;
+  if (!(texture() < 1))
+    return player.Fail(
+        fmt::format("the music's texture stands at {} long after the acorn's find", texture()));
 
   // The stepping stones: a tap on the grass between the first two takes the robin onto the nearer one,
   // and up there it is smaller, farther off.
