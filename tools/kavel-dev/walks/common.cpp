@@ -151,6 +151,11 @@ bool LeaveBy(Player& player, std::string_view exit, const std::string& shot) {
 }
 
 bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot) {
+  return ReadNarration(player, panel, lines, shot, nullptr);
+}
+
+bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot,
+                   const std::function<bool(int line)>& atLine) {
   std::string next = std::string(panel) + "/Next";
   if (!player.WaitFor([&] { return Shown(InStage(player, next)); }, kWalkSeconds,
                       fmt::format("the narration \"{}\" to open", panel)))
@@ -159,6 +164,7 @@ bool ReadNarration(Player& player, std::string_view panel, int lines, const std:
     std::string before = LineOf(player, panel);
     player.Wait(kReadSeconds);
     if (line == 0 && !shot.empty()) player.Shot(shot);
+    if (atLine && !atLine(line)) return false;
     Object* arrow = InStage(player, next);
     if (!Shown(arrow)) {
       player.Fail(fmt::format("the narration \"{}\" lost its arrow on line {}", panel, line + 1));
@@ -191,13 +197,15 @@ bool ReadIfOpen(Player& player, std::string_view panel, double seconds, const st
                         fmt::format("the narration \"{}\" to close", panel));
 }
 
-bool PickUpSeed(Player& player, std::string_view path, const std::string& shot) {
+bool PickUpSeed(Player& player, std::string_view path, const std::string& shot,
+                const std::function<bool()>& onPicked) {
   Object* seed = InStage(player, path);
   if (!seed) return player.Fail(fmt::format("no seed \"{}\" lies in the stage", path)), false;
   player.Tap(player.ToScreen(seed->transform().position() + glm::vec3(0, 0.3f, 0)));
   if (!player.WaitFor([&] { return !InStage(player, path); }, kWalkSeconds,
                       fmt::format("the robin to pick up \"{}\"", path)))
     return false;
+  if (onPicked && !onPicked()) return false;
   // Without a journal (a scene opened on its own may have none) the seed only goes.
   if (!player.Find("Journal")) return true;
   const char* card = "Journal Entry (copy)/Card";

@@ -4,6 +4,7 @@
 // touches the screen; nothing calls the game.
 #include <glm/glm.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -45,13 +46,20 @@ bool LeaveBy(Player& player, std::string_view exit, const std::string& shot = ""
 /// Reads the narration panel at `panel` (a path in the stage) to its end, pressing its arrow once a line
 /// as a reader would, and waits for it to close. The first line is pictured as `shot` when given.
 bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot = "");
+/// The same, looking at the scene on each line (0 first) before its arrow is pressed: `atLine` returns
+/// false, having failed the walk, to stop reading.
+bool ReadNarration(Player& player, std::string_view panel, int lines, const std::string& shot,
+                   const std::function<bool(int line)>& atLine);
 /// Reads the narration panel at `panel` to its end if it shows within `seconds`, however many lines are
 /// left, and waits for it to close. True when it closed or never showed: for walks that read the board,
 /// where a panel may be gone already or half read.
 bool ReadIfOpen(Player& player, std::string_view panel, double seconds = 1, const std::string& shot = "");
 /// Taps a seed lying in the stage (a path in it): the robin hops to it, the seed goes, and the journal
 /// shows its card (pictured as `shot`) and writes its name in; true once the journal has shut again.
-bool PickUpSeed(Player& player, std::string_view path, const std::string& shot = "");
+/// `onPicked` looks at the scene as soon as the seed has gone: it returns false, having failed the walk,
+/// to stop there.
+bool PickUpSeed(Player& player, std::string_view path, const std::string& shot = "",
+                const std::function<bool()>& onPicked = nullptr);
 /// Presses Begin on the title, reads the garden's intro, plays the first light (their walks), and waits for
 /// the meadow to show.
 bool BeginStory(Player& player);

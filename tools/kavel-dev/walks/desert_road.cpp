@@ -1,10 +1,11 @@
-// The desert road, opened on its own: the welcome is read; a tap on young Abram walks the robin to him in
-// the morning and he speaks; the robin hops east along the sand, leaving deep prints, down to the wadi and
-// over its stepping stones as the sun goes down; a tap on grey Abram among his flocks; on to his tent in
-// the dark, where white-haired Abram is told to count the stars; then to the east end, where the arrow
-// shows the way on. The light must darken along the way, and the prints must change with the ground. The
-// stone under the robin must dip while it stands there, alone, and come up when it has hopped off; and
-// only the Abram of the robin's stretch of the road may show, never two at once in the dark.
+// The desert road, opened on its own: the welcome is read; a tap on young Abram walks the robin to him in the
+// morning and he speaks; the robin hops east along the sand, leaving deep prints, down to the wadi and over
+// its stepping stones as the sun goes down (a tap between two lands it on the nearer); a tap on grey Abram
+// among his flocks; on to his tent in the dark, where white-haired Abram is told to count the stars; then to
+// the east end, where the arrow shows the way on. The light must darken along the way, and the prints must
+// change with the ground. The stone under the robin must dip while it stands there, alone, and come up when
+// it has hopped off; and only the Abram of the robin's stretch of the road may show, never two at once in the
+// dark.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -145,10 +146,18 @@ KAVEL_WALK_FROM("desert-road", desert_road, "desert-road") {
   if (!LightIs(player, 0.4f, 0.5f, "at the wadi's edge")) return;
 
   // Over the stepping stones as the sun goes down: no prints on stone, and the sand's fade away.
-  if (!WalkTo(player, PathPoint(player, "Wadi Crossing", 1), "the robin to hop onto the stepping stones"))
+  // A tap in the water between two stones takes the robin onto the nearer stone, the middle one, and it
+  // stays there.
+  const glm::vec2 middleStone = PathPoint(player, "Wadi Crossing", 3);
+  const glm::vec2 inTheWater = glm::mix(PathPoint(player, "Wadi Crossing", 2), middleStone, 0.65f);
+  player.Tap(player.ToScreen(glm::vec3(inTheWater, 0)));
+  if (!player.WaitFor([&] { return glm::distance(RobinAt(player), middleStone) < 0.05f; }, kWalkSeconds,
+                      "the robin to hop onto the stepping stone nearest the tap"))
     return;
   // The stone under the robin has gone down; its neighbours, which the robin's feet do not touch, have not.
   player.Wait(0.5);
+  if (glm::distance(RobinAt(player), middleStone) > 0.05f)
+    return player.Fail("the robin did not stay on the stepping stone, but went into the water tapped");
   const float underFoot = StoneHeight(player, "Stepping Stone Three");
   const float besideWest = StoneHeight(player, "Stepping Stone Two");
   const float besideEast = StoneHeight(player, "Stepping Stone Four");

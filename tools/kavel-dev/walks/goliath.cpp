@@ -9,6 +9,9 @@
 // "goliath-fall" is a child who keeps being knocked down: it stands still through six falls, sees the
 // battle grow easier (the words come down more slowly, and truths come more often), and then plays and
 // wins as the first walk does.
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -227,11 +230,27 @@ bool Finish(Player& player, const std::string& prefix) {
   player.Wait(0.3);
   player.Shot(prefix + "-sword");
   Object* giant = InStage(player, "Giant");
+  // He hits the ground, and the view shakes with the thud and comes to rest where it stood.
+  Object* view = player.Find("Main Camera");
+  if (!view) return player.Fail("there is no main camera"), false;
+  const glm::vec2 rest(view->transform().position());
+  float shook = 0;
+  auto watchView = [&] {
+    shook = std::max(shook, glm::distance(glm::vec2(view->transform().position()), rest));
+  };
   if (!player.WaitFor(
-          [&] { return giant && std::remainder(giant->transform().eulerAngles().z, 360.f) < -60; }, 6,
-          "the giant to fall back"))
+          [&] {
+            watchView();
+            return giant && std::remainder(giant->transform().eulerAngles().z, 360.f) < -60;
+          },
+          6, "the giant to fall back"))
     return false;
   player.Shot(prefix + "-fallen-giant");
+  player.Within([&] { return watchView(), false; }, 2.5);
+  player.Say(fmt::format("the view shook {:.2f} world units as the giant fell", shook));
+  if (shook < 0.05f) return player.Fail("the view did not shake as the giant hit the ground"), false;
+  if (glm::distance(glm::vec2(view->transform().position()), rest) > 0.01f)
+    return player.Fail("the view did not come to rest after the giant's fall"), false;
   if (!player.WaitFor([&] { return InStage(player, "End") != nullptr; }, 6, "the story to be told"))
     return false;
   if (!ReadNarration(player, "End", 2, prefix + "-end")) return false;

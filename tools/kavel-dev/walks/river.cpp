@@ -8,20 +8,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "engine/sound/audio_source.h"
 #include "engine/states/state_machine.h"
 #include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
 namespace {
 
-constexpr float kAhead = 3.2f;     ///< world units ahead of the basket that the walk watches
-constexpr float kPassed = 1.3f;    ///< world units behind the basket where a whirlpool can still catch it
-constexpr float kBerth = 0.95f;    ///< world units above or below a whirlpool's eye that pass it by
-constexpr double kTouchGap = 0.5;  ///< seconds between the walk's touches
+constexpr float kAhead = 3.2f;       ///< world units ahead of the basket that the walk watches
+constexpr float kPassed = 1.3f;      ///< world units behind the basket where a whirlpool can still catch it
+constexpr float kBerth = 0.95f;      ///< world units above or below a whirlpool's eye that pass it by
+constexpr double kTouchGap = 0.5;    ///< seconds between the walk's touches
+constexpr double kSlowPress = 0.45;  ///< seconds: a slow press, longer than a quick tap
 constexpr float kTop = -0.25f, kBottom = -3.0f;  ///< world y: the lane the basket may float in
 
 std::string StoryState(Player& player) { return walk::MachineState(player, "Story"); }
@@ -37,6 +42,22 @@ KAVEL_WALK_FROM("river", river, "river") {
   Object* basket = InStage(player, "Basket");
   Object* whirlpools = InStage(player, "Whirlpools");
   if (!basket || !whirlpools) return player.Fail("there is no basket or no whirlpool");
+  // A child's first touch is often a slow press: held longer than a quick tap, and without moving, it
+  // still pushes the basket once the steering has begun.
+  if (!player.WaitFor([&] { return InStage(player, "Steering") != nullptr; }, 5, "the steering to begin"))
+    return;
+  player.Press(player.ToScreen(basket->transform().position() + glm::vec3(1, 2, 0)));
+  player.Wait(kSlowPress);
+  player.Release();
+  if (!player.WaitFor([&] { return InStage(player, "Steering/Touched") != nullptr; }, 0.5,
+                      fmt::format("a press of {} s above the basket to push it", kSlowPress)))
+    return;
+  // The pitches the splash of a push has played at: each push splashes a little differently.
+  std::set<float> pitches;
+  auto* splash = InStage(player, "Sounds/Splash")
+                     ? InStage(player, "Sounds/Splash")->GetComponent<AudioSource>()
+                     : nullptr;
+  if (!splash) return player.Fail("the river has no splash");
   int touches = 0, swipes = 0;
   double lastTouch = -1;
   float lastX = basket->transform().position().x;
@@ -45,6 +66,7 @@ KAVEL_WALK_FROM("river", river, "river") {
   if (!player.WaitFor(
           [&] {
             const glm::vec2 at(basket->transform().position());
+            pitches.insert(splash->pitch);
             if (at.x < lastX - 0.05f) ++thrownBack;  // moving upstream: a whirlpool caught it
             lastX = at.x;
             // Where the basket should float: clear of the whirlpools it is passing or coming to, the nearest
@@ -92,6 +114,9 @@ KAVEL_WALK_FROM("river", river, "river") {
   player.Say("steered with " + std::to_string(touches) + " touches (" + std::to_string(swipes) +
              " swipes), thrown back " + std::to_string(thrownBack) + " frames");
   if (touches < 3 || swipes < 1) return player.Fail("the basket was hardly steered");
+  if (pitches.size() < 3)
+    return player.Fail(
+        fmt::format("the splashes of {} pushes played at {} pitches", touches + 1, pitches.size()));
   if (!ReadNarration(player, "Found Story", 2, "river-found")) return;
   if (!ReadNarration(player, "Sister Story", 2, "river-sister")) return;
   player.WaitFor([&] { return StoryState(player) == "Going On"; }, 3, "the story to go on");
