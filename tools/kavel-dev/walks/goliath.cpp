@@ -231,6 +231,11 @@ bool Finish(Player& player, const std::string& prefix) {
           [&] { return giant && std::remainder(giant->transform().eulerAngles().z, 360.f) < -60; }, 6,
           "the giant to fall back"))
     return false;
+  // He lands with a thud that shakes the valley.
+  if (float stray = CameraStray(player, 0.8); !(stray > 0.05f)) {
+    player.Fail(fmt::format("the view did not shake as the giant landed (it moved {})", stray));
+    return false;
+  }
   player.Shot(prefix + "-fallen-giant");
   if (!player.WaitFor([&] { return InStage(player, "End") != nullptr; }, 6, "the story to be told"))
     return false;
