@@ -139,7 +139,24 @@ KAVEL_WALK_FROM("boatyard", boatyard, "boatyard") {
         if (!pictured[2]) player.Wait(2.8), player.Shot("boatyard-sons"), pictured[2] = true;
         glm::vec3 frame = InStage(player, "Ark")->transform().position() + glm::vec3(3.4f, -0.8f, 0);
         const int fitted = Fitted(player);
-        player.Drag(player.ToScreen(carried->transform().position()), player.ToScreen(frame), 0.8);
+        if (fitted == 0) {
+          // The first plank is held over the frame a moment: the frame's glow swells under it.
+          Object* glow = InStage(player, "Ark/Glow");
+          if (!glow) return player.Fail("the frame does not glow while the planks are carried");
+          const glm::vec2 from = player.ToScreen(carried->transform().position()),
+                          to = player.ToScreen(frame);
+          player.Press(from);
+          for (int i = 1; i <= 16; ++i) {
+            player.MoveTo(from + (to - from) * (float(i) / 16));
+            player.Frames(2);
+          }
+          if (!player.WaitFor([&] { return glow->transform().localScale().x > 1.25f; }, 0.5,
+                              "the frame's glow to swell under the plank held over it"))
+            return;
+          player.Release();
+        } else {
+          player.Drag(player.ToScreen(carried->transform().position()), player.ToScreen(frame), 0.8);
+        }
         if (!player.WaitFor([&] { return Fitted(player) == fitted + 1 && !carried->ActiveInHierarchy(); }, 1,
                             "the frame to take the plank and fit it"))
           return;
