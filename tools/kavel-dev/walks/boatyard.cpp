@@ -9,6 +9,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "kavel-dev/walks/common.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 
 namespace kavel::dev {
@@ -84,7 +86,32 @@ KAVEL_WALK_FROM("boatyard", boatyard, "boatyard") {
     if (Object* brick = FirstActive(player, "Bricks")) {
       Object* plank = InStage(player, "See-Saw");
       glm::vec3 onto = plank->transform().TransformPoint({1.7f, 0.7f, 0});
-      player.Drag(player.ToScreen(brick->transform().position()), player.ToScreen(onto), 0.7);
+      if (!pictured[0]) {
+        // The first brick is held over the high end a moment before it is let go: the glow there swells
+        // while it is over it, and not before.
+        Object* glow = InStage(player, "See-Saw/Glow");
+        if (!glow) return player.Fail("the see-saw's high end does not glow while the bricks wait");
+        const glm::vec2 from = player.ToScreen(brick->transform().position()), to = player.ToScreen(onto);
+        player.Press(from);
+        for (int i = 1; i <= 4; ++i) {
+          player.MoveTo(from + (to - from) * (0.05f * float(i)));
+          player.Frames(2);
+        }
+        player.Wait(0.3);
+        if (glow->transform().localScale().x > 1.01f)
+          return player.Fail("the see-saw's glow swelled before the brick came over it");
+        for (int i = 5; i <= 20; ++i) {
+          player.MoveTo(from + (to - from) * (0.05f * float(i)));
+          player.Frames(2);
+        }
+        if (!player.WaitFor([&] { return glow->transform().localScale().x > 1.35f; }, 0.5,
+                            "the see-saw's glow to swell under the brick held over it"))
+          return;
+        player.Shot("boatyard-brick-over");
+        player.Release();
+      } else {
+        player.Drag(player.ToScreen(brick->transform().position()), player.ToScreen(onto), 0.7);
+      }
       if (!player.WaitFor([&] { return !brick->ActiveInHierarchy(); }, 1, "the see-saw to take the brick"))
         return;
       if (!pictured[0]) player.Wait(0.4), player.Shot("boatyard-brick"), pictured[0] = true;
@@ -112,7 +139,24 @@ KAVEL_WALK_FROM("boatyard", boatyard, "boatyard") {
         if (!pictured[2]) player.Wait(2.8), player.Shot("boatyard-sons"), pictured[2] = true;
         glm::vec3 frame = InStage(player, "Ark")->transform().position() + glm::vec3(3.4f, -0.8f, 0);
         const int fitted = Fitted(player);
-        player.Drag(player.ToScreen(carried->transform().position()), player.ToScreen(frame), 0.8);
+        if (fitted == 0) {
+          // The first plank is held over the frame a moment: the frame's glow swells under it.
+          Object* glow = InStage(player, "Ark/Glow");
+          if (!glow) return player.Fail("the frame does not glow while the planks are carried");
+          const glm::vec2 from = player.ToScreen(carried->transform().position()),
+                          to = player.ToScreen(frame);
+          player.Press(from);
+          for (int i = 1; i <= 16; ++i) {
+            player.MoveTo(from + (to - from) * (float(i) / 16));
+            player.Frames(2);
+          }
+          if (!player.WaitFor([&] { return glow->transform().localScale().x > 1.25f; }, 0.5,
+                              "the frame's glow to swell under the plank held over it"))
+            return;
+          player.Release();
+        } else {
+          player.Drag(player.ToScreen(carried->transform().position()), player.ToScreen(frame), 0.8);
+        }
         if (!player.WaitFor([&] { return Fitted(player) == fitted + 1 && !carried->ActiveInHierarchy(); }, 1,
                             "the frame to take the plank and fit it"))
           return;
@@ -161,7 +205,9 @@ KAVEL_WALK_FROM("boatyard", boatyard, "boatyard") {
           },
           3, "the peg of the hole's shape to go into the hole"))
     return;
-  player.Wait(0.5);
+  // Driven home, the peg jolts the yard.
+  if (float stray = CameraStray(player, 1.0); !(stray > 0.03f))
+    return player.Fail(fmt::format("the view did not jolt as the peg went home (it moved {})", stray));
   player.Shot("boatyard-peg");
   if (!player.WaitFor([&] { return Shown(InStage(player, "Finished Story/Next")); }, 8,
                       "the yard's last words once the peg fitted"))

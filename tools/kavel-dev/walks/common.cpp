@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/stage/stage_controller.h"
+#include "engine/camera/camera.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/file_reads.h"
 #include "engine/spline/spline.h"
@@ -252,6 +253,19 @@ bool BarsOpen(Player& player) {
   Object* top = player.Find("Letterbox/Top");
   auto* rect = top ? top->GetComponent<ui::RectTransform>() : nullptr;
   return !rect || rect->WorldRect().size().y < 1;
+}
+
+float CameraStray(Player& player, double seconds) {
+  Camera* camera = Camera::Main();
+  if (!camera) return NAN;
+  Ref<Camera> held(camera);
+  const glm::vec2 rest(camera->transform().position());
+  float furthest = 0;
+  for (double until = player.Elapsed() + seconds; player.Elapsed() < until && held;) {
+    player.Frames(1);
+    if (held) furthest = std::max(furthest, glm::distance(glm::vec2(held->transform().position()), rest));
+  }
+  return furthest;
 }
 
 }  // namespace kavel::dev::walk

@@ -71,4 +71,8 @@ bool Press(Player& player, std::string_view path, const std::string& what);
 /// Whether the letterbox bars are (almost) open, so that the picture shows.
 bool BarsOpen(Player& player);
 
+/// Plays `seconds` and gives the furthest the main camera strayed in that time from where it stood when
+/// called (world units): how hard the view shook. NaN without a main camera.
+float CameraStray(Player& player, double seconds);
+
 }  // namespace kavel::dev::walk

@@ -84,7 +84,14 @@ bool LetFearsGo(Player& player) {
     auto* glints = glint ? glint->GetComponent<ParticleSystem>() : nullptr;
     if (!glints || glints->particleCount() == 0)
       return player.Fail("a touch on a fear gave no glint of light"), false;
-    if (!player.WaitFor([&] { return !held; }, 1.5, "a touched fear to slip away")) return false;
+    // Its words are struck through before it goes: a long stroke (U+0336) after every character.
+    Object* words = held->Find("Words");
+    auto* text = words ? words->GetComponent<text::TextBase>() : nullptr;
+    if (!player.WaitFor([&] { return text && text->text.find("\u0336") != std::string::npos; }, 0.4,
+                        "a touched fear's words to be struck through"))
+      return false;
+    if (letGo == 0) player.Wait(0.3), player.Shot("prayer-fear-struck");
+    if (!player.WaitFor([&] { return !held; }, 2, "a touched fear to slip away")) return false;
     ++letGo;
   }
   if (StoryState(player) == "Thinking")

@@ -87,6 +87,24 @@ bool Slide(Player& player, int from, int to, const std::string& what) {
   return player.WaitFor([&] { return Settled(player, at); }, 2, what);
 }
 
+/// Slides like Slide, but halfway along a second finger lands on the empty sky and stays down until the
+/// slide is over, as a hand resting on the screen would: the light goes on with the first finger.
+bool SlideWithStrayFinger(Player& player, int from, int to, const std::string& what) {
+  const glm::vec2 a = PointOnScreen(player, from), b = PointOnScreen(player, to);
+  const glm::vec2 sky = player.ToScreen({-6.5f, 3.6f, 0});
+  player.Press(a);
+  for (int i = 1; i <= 12; ++i) {
+    if (i == 6) player.Press(sky, 1);
+    player.MoveTo(a + (b - a) * (float(i) / 12));
+    player.Frames(2);
+  }
+  player.Release();
+  player.Frames(2);
+  player.Release(1);
+  Ring at{};
+  return player.WaitFor([&] { return Settled(player, at); }, 2, what);
+}
+
 }  // namespace
 
 KAVEL_WALK_FROM("star-ring", star_ring, "star-ring") {
@@ -147,9 +165,14 @@ KAVEL_WALK_FROM("star-ring", star_ring, "star-ring") {
     auto [team, to] = NextStep(at);
     if (team < 0) return player.Fail("the lights are home but the ring is not solved");
     if (++moves > 30) return player.Fail("the lights did not come home in 30 slides");
-    if (!Slide(player, at[team], to, fmt::format("light {} to settle on point {}", team, to))) return;
+    // The first slide home is made with a second finger resting on the sky, which must not drop it.
+    const std::string what = fmt::format("light {} to settle on point {}", team, to);
+    if (!(moves == 1 ? SlideWithStrayFinger(player, at[team], to, what) : Slide(player, at[team], to, what)))
+      return;
     if (!Settled(player, at) || at[team] != to)
-      return player.Fail(fmt::format("light {} did not go to point {}", team, to));
+      return player.Fail(fmt::format("light {} did not go to point {}{}", team, to,
+                                     moves == 1 ? " with a second finger resting on the sky" : ""));
+    if (moves == 1) player.Say("a second finger on the sky did not drop the light being slid");
     if (moves == 3) player.Shot("star-ring-halfway");
   }
   player.Say(fmt::format("all four lights came home in {} slides", moves));

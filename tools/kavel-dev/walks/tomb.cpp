@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "engine/render/sprite_renderer.h"
 #include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
@@ -71,6 +72,13 @@ float StoneX(Player& player) {
 }
 
 /// Takes the stone where it shows and drags it west to world x `to` over `seconds`, then lets it go.
+// The alpha of the light that comes through the doorway as the stone rolls back (0 when it is shut).
+float GapLight(Player& player) {
+  Object* light = walk::InStage(player, "Tomb/Gap Light");
+  auto* sprite = light ? light->GetComponent<SpriteRenderer>() : nullptr;
+  return sprite ? sprite->color.w : -1;
+}
+
 bool DragStone(Player& player, float to, double seconds) {
   Object* stone = walk::InStage(player, "Tomb/Stone Roll/Stone");
   if (!stone) return player.Fail("the stone is not at the tomb"), false;
@@ -128,8 +136,13 @@ KAVEL_WALK_FROM("tomb", tomb, "tomb") {
                           "the seal to break"))
         return;
       if (InStage(player, "Seal Breaking")) {
-        player.Wait(0.3);
+        // The seal snaps with a jolt of the whole view, which settles at once.
+        if (float stray = CameraStray(player, 0.3); !(stray > 0.03f))
+          return player.Fail(fmt::format("the view did not jolt as the seal broke (it moved {})", stray));
         player.Shot("tomb-breaking");
+        if (float stray = CameraStray(player, 0.5); !(stray < 0.002f))
+          return player.Fail(
+              fmt::format("the view did not settle after the seal broke (it moved {})", stray));
       }
       continue;
     }
@@ -152,11 +165,15 @@ KAVEL_WALK_FROM("tomb", tomb, "tomb") {
         // Let go half way, the stone stays in its groove where it was left.
         triedHalfWay = true;
         player.Shot("tomb-stone");
+        if (GapLight(player) > 0.01f) return player.Fail("light shows round the stone before it moved");
         if (!DragStone(player, 1.6f, 0.8)) return;
         player.Wait(0.8);
         const float x = StoneX(player);
         if (!(x < before - 1.0f && x > kOpenX + 0.5f))
           return player.Fail(fmt::format("the stone let go half way lies at x = {}, not half way", x));
+        // Light comes through the gap the stone has left, as far as it has been rolled: some, not all.
+        if (float a = GapLight(player); !(a > 0.4f && a < 0.95f))
+          return player.Fail(fmt::format("the light through the half-open door has alpha {}", a));
         player.Shot("tomb-rolling");
         continue;
       }
@@ -165,6 +182,14 @@ KAVEL_WALK_FROM("tomb", tomb, "tomb") {
       if (!player.WaitFor([&] { return !InStage(player, "Stone Waiting") || OpenPanel(player) != ""; }, 2,
                           "the stone to roll back from the door"))
         return;
+      // The great stone comes to rest with a heavy shake, and the doorway is full of light.
+      if (!InStage(player, "Stone Waiting")) {
+        if (float stray = CameraStray(player, 0.5); !(stray > 0.05f))
+          return player.Fail(
+              fmt::format("the view did not shake as the stone came to rest (it moved {})", stray));
+        if (float a = GapLight(player); !(a > 0.95f))
+          return player.Fail(fmt::format("the open doorway's light has alpha {}", a));
+      }
       continue;
     }
     player.Wait(0.3);  // the dawn coming, or the seal falling
