@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "engine/data/file_reads.h"
+#include "engine/platform/files.h"
 
 namespace kavel::content {
 namespace fs = std::filesystem;
@@ -66,20 +65,14 @@ std::string KeyOf(std::string_view relativePath, std::string_view defaultExtensi
 
 bool Exists(std::string_view key, std::string_view defaultExtension) {
   if (!ValidKey(key)) return false;
-  std::error_code ec;
-  return fs::is_regular_file(PathOf(key, defaultExtension), ec);
+  return platform::FileExists(PathOf(key, defaultExtension));
 }
 
 std::optional<std::string> Read(std::string_view key, std::string_view defaultExtension) {
   if (!ValidKey(key)) return std::nullopt;
   std::string path = PathOf(key, defaultExtension);
   data::FileReads::Note(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
+  return platform::ReadWholeFile(path);
 }
 
 std::vector<std::string> AllFiles() {
