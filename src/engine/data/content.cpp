@@ -14,9 +14,15 @@ namespace {
 std::mutex g_rootMutex;
 std::string& RootSlot() {
   static std::string root = [] {
+#if defined(__ANDROID__)
+    // The package's assets, which SDL's file layer finds by a path relative to them. The program there is
+    // the system's app starter, so where it lies says nothing.
+    return std::string("content");
+#else
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string("content") : (exe.parent_path() / "content").string();
+#endif
   }();
   return root;
 }
