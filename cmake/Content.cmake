@@ -10,6 +10,20 @@
 # Small sprites that are drawn together (the sheets of a figure, a chapter's props) go in a NAME.atlas
 # folder. Each piece bakes in its own build step, so Ninja bakes them in parallel and only when the piece,
 # the paper or the bake tool changed.
+#
+# A cross build cannot run the bake tool it builds, and bakes nothing: KAVEL_HOST_CONTENT names the content
+# folder of a build for this machine (build/release/content), whose baked content the cross build links in
+# as its own <build>/content. Baked content is the same for every architecture.
+set(KAVEL_HOST_CONTENT "" CACHE PATH "Content folder of a host build, used instead of baking")
+if(KAVEL_HOST_CONTENT)
+  function(kavel_content target)
+    add_custom_target(${target} ALL
+      COMMAND ${CMAKE_COMMAND} -E create_symlink ${KAVEL_HOST_CONTENT} ${CMAKE_CURRENT_BINARY_DIR}/content
+      COMMENT "Linking the host build's content" VERBATIM)
+  endfunction()
+  return()
+endif()
+
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_path(KAVEL_STB_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 set(KAVEL_ART_ZOOM 1 CACHE STRING "Pixels per SVG unit in baked art")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <map>
 
 #include "kavel-dev/monkey_plan.h"
@@ -54,6 +55,39 @@ TEST(MonkeyPlan, OneSeedGivesOneGameOfTouchesThatAllEnd) {
     for (auto& [id, n] : down) EXPECT_LE(n, 1) << id;
     EXPECT_GT(lastFrame, int(plan.size()) - 3 * fps);
   }
+}
+
+// A digest of every event of a plan: positions by their bits, so that a plan that differs anywhere differs.
+uint64_t Digest(const std::vector<Frame>& plan) {
+  uint64_t h = 1469598103934665603u;
+  auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211u; };
+  for (size_t i = 0; i < plan.size(); ++i) {
+    for (size_t k = 0; k < plan[i].pointers.size(); ++k) {
+      const auto& p = plan[i].pointers[k];
+      for (uint64_t v : {uint64_t(i), uint64_t(p.id), uint64_t(p.phase), uint64_t(p.ctrl),
+                         uint64_t(std::bit_cast<uint32_t>(p.position.x)),
+                         uint64_t(std::bit_cast<uint32_t>(p.position.y)), uint64_t(plan[i].aims[k])})
+        mix(v);
+    }
+    for (const auto& a : plan[i].app) mix(uint64_t(a.kind) + 100);
+    mix(uint64_t(plan[i].resize.x) << 16 | uint64_t(plan[i].resize.y));
+  }
+  return h;
+}
+
+TEST(MonkeyPlan, OneSeedGivesTheSameTouchesOnEveryMachine) {
+  // The plan of seed 1 as the desktop build has always drawn it. A build for another processor that
+  // draws the numbers in another order (or rounds them otherwise) plays another game from the same seed.
+  // A change to what the monkey does changes these on purpose: take the new ones from a desktop build.
+  Counts c;
+  auto plan = Plan(1, 60 * 60, 60, {1280, 720}, &c);
+  EXPECT_EQ(c.taps, 22);
+  EXPECT_EQ(c.drags, 28);
+  EXPECT_EQ(c.holds, 15);
+  EXPECT_EQ(c.twoFinger, 7);
+  EXPECT_EQ(c.swipes, 10);
+  EXPECT_EQ(c.aimed, 23);
+  EXPECT_EQ(Digest(plan), 8700636069872965876u);
 }
 
 TEST(MonkeyPlan, AimedStrokesLandWholeOnWhatCanBeTouched) {

@@ -77,7 +77,8 @@ Workload PrepareSprites(bool lit) {
   Random& rng = bench->app->random();
   for (int i = 0; i < kSprites; ++i) {
     Object* o = Object::Create("Sprite");
-    o->transform().SetPosition(glm::vec2(rng.Range(-8.8f, 8.8f), rng.Range(-4.9f, 4.9f)));
+    float y = rng.Range(-4.9f, 4.9f);  // drawn first, as x86-64 builds do: arguments have no order
+    o->transform().SetPosition(glm::vec2(rng.Range(-8.8f, 8.8f), y));
     o->AddComponent<SpriteRenderer>()->sprite = sprite;
     o->AddComponent<BenchMover>()->velocity = rng.InsideUnitCircle() * 3.f;
   }

@@ -17,6 +17,7 @@
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
 #include "engine/sound/sound.h"
+#include "engine/touch/touch_input.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -248,6 +249,11 @@ KAVEL_DEV_COMMAND(monkey, "plays a scene with random touches, turns and pauses, 
     }
     if (!thenWalk || app.QuitRequested()) return 0;
     // A player that knows the scene picks the phone up and finishes it from there.
+    if (!TouchInput::Fingers().empty()) {
+      fmt::print(stderr, "monkey {}: {} finger(s) still down after the phone was put down\n", name,
+                 TouchInput::Fingers().size());
+      return 1;
+    }
     dev::PlayerOptions options;
     options.fps = fps;
     options.seed = seed;

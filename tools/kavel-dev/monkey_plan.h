@@ -53,9 +53,18 @@ inline std::vector<Frame> Plan(uint64_t seed, int frames, int fps, glm::ivec2 si
   std::vector<Frame> plan(size_t(std::max(frames, 0)));
   Counts c;
   glm::ivec2 screen = size;
+  // Two numbers drawn for one thing are drawn one statement at a time: the order in which a call's
+  // arguments are worked out differs between compilers and processors (x86-64 takes the last first,
+  // ARM the first), and one seed must give one plan on every machine. The order is the one the plans
+  // have always had, the second coordinate drawn first.
+  auto offset = [&](double reach) {
+    double y = uniform(-reach, reach);
+    return glm::vec2(uniform(-reach, reach), y);
+  };
   auto point = [&] {
     // Within the screen, a little in from its edges, where people touch.
-    return glm::vec2(uniform(0.03, 0.97) * screen.x, uniform(0.03, 0.97) * screen.y);
+    double y = uniform(0.03, 0.97) * screen.y;
+    return glm::vec2(uniform(0.03, 0.97) * screen.x, y);
   };
   // Every touch lands on the screen it is made on.
   auto push = [&](int at, int id, platform::PointerPhase phase, glm::vec2 p, bool ctrl = false,
@@ -89,16 +98,19 @@ inline std::vector<Frame> Plan(uint64_t seed, int frames, int fps, glm::ivec2 si
     int id = uniform(0, 1) < 0.5 ? 0 : 1;
     if (roll < 0.32) {
       glm::vec2 p = point();
-      glm::vec2 to = p + glm::vec2(uniform(-3, 3), uniform(-3, 3));
-      at = stroke(at, id, p, to, seconds(0.02, 0.12), aim());
+      glm::vec2 to = p + offset(3);
+      uint32_t aimed = aim();
+      at = stroke(at, id, p, to, seconds(0.02, 0.12), aimed);
       ++c.taps;
     } else if (roll < 0.50) {
       glm::vec2 from = point(), to = point();
-      at = stroke(at, id, from, to, seconds(0.2, 1.2), aim());
+      uint32_t aimed = aim();
+      at = stroke(at, id, from, to, seconds(0.2, 1.2), aimed);
       ++c.drags;
     } else if (roll < 0.62) {
       glm::vec2 p = point();
-      at = stroke(at, id, p, p + glm::vec2(uniform(-4, 4), uniform(-4, 4)), seconds(0.5, 2.5));
+      int length = seconds(0.5, 2.5);
+      at = stroke(at, id, p, p + offset(4), length);
       ++c.holds;
     } else if (roll < 0.72) {
       // Two fingers about a middle: turning (a twist) and spreading or closing (a pinch).

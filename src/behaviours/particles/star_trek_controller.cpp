@@ -59,7 +59,12 @@ Routine StarTrekController::Sky() {
 
 Routine StarTrekController::Wisps() {
   while (enabled()) {
-    if (wispPrefab) MakeWisp(random().Range(-180.f, 180.f), random().Range(kWispNear, kWispFar));
+    if (wispPrefab) {
+      // The distance first, as x86-64 builds have always drawn these two arguments; ARM builds would
+      // draw the angle first, and one seed must give one game everywhere.
+      float distance = random().Range(kWispNear, kWispFar);
+      MakeWisp(random().Range(-180.f, 180.f), distance);
+    }
     co_await Seconds(wispDelay);
   }
 }

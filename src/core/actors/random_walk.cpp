@@ -41,7 +41,11 @@ void RandomWalk::PickDestination() {
   glm::vec3 lo, hi;
   WorldBounds(*area, lo, hi);
   Random& r = random();
-  const glm::vec3 destination(r.Range(lo.x, hi.x), r.Range(lo.y, hi.y), r.Range(lo.z, hi.z));
+  // One draw at a time, the last first: a call's arguments have no order of evaluation (x86-64 builds
+  // take the last first, ARM builds the first), and one seed must give one game everywhere.
+  const float z = r.Range(lo.z, hi.z);
+  const float y = r.Range(lo.y, hi.y);
+  const glm::vec3 destination(r.Range(lo.x, hi.x), y, z);
   const uint64_t walk = ++walks_;
   Ref<RandomWalk> self(this);
   switch (method) {

@@ -29,8 +29,12 @@ void CameraShakeSource::ShakeWithForce(float force) {
   if (!(duration > 0) || force == 0 || !std::isfinite(force)) return;
   Random& r = App::Current().random();
   constexpr float kTau = 2 * std::numbers::pi_v<float>;
-  g_shakes->push_back({App::Current().clock().time, amplitude * force, std::max(frequency, 0.f), duration,
-                       glm::vec2(r.Range(0.f, kTau), r.Range(0.f, kTau))});
+  // One draw at a time, the second first: a call's arguments have no order of evaluation (x86-64 builds
+  // take the last first, ARM builds the first), and one seed must give one game everywhere.
+  float second = r.Range(0.f, kTau);
+  glm::vec2 phase(r.Range(0.f, kTau), second);
+  g_shakes->push_back(
+      {App::Current().clock().time, amplitude * force, std::max(frequency, 0.f), duration, phase});
 }
 
 namespace camera {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/data/content.h"
+#include "engine/platform/events.h"
 #include "engine/scene/log.h"
 
 namespace kavel {
@@ -348,6 +349,12 @@ size_t Assets::Pending() const {
 }
 
 void Assets::Run(Phase phase) {
+  // Short of memory, what nobody holds goes: it is read again from the content when next asked for.
+  for (const platform::AppEvent& e : platform::Events().app) {
+    if (e.kind != platform::AppEventKind::LowMemory) continue;
+    size_t freed = UnloadUnused();
+    log::Info("Low on memory: let go of {} unused asset(s), {} kept", freed, entries_.size());
+  }
   std::vector<std::shared_ptr<detail::AssetEntry>> decoded;
   {
     std::lock_guard lock(mutex_);

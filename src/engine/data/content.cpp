@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "engine/data/file_reads.h"
+#include "engine/platform/files.h"
 
 namespace kavel::content {
 namespace fs = std::filesystem;
@@ -15,9 +14,15 @@ namespace {
 std::mutex g_rootMutex;
 std::string& RootSlot() {
   static std::string root = [] {
+#if defined(__ANDROID__)
+    // The package's assets, which SDL's file layer finds by a path relative to them. The program there is
+    // the system's app starter, so where it lies says nothing.
+    return std::string("content");
+#else
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string("content") : (exe.parent_path() / "content").string();
+#endif
   }();
   return root;
 }
@@ -66,20 +71,14 @@ std::string KeyOf(std::string_view relativePath, std::string_view defaultExtensi
 
 bool Exists(std::string_view key, std::string_view defaultExtension) {
   if (!ValidKey(key)) return false;
-  std::error_code ec;
-  return fs::is_regular_file(PathOf(key, defaultExtension), ec);
+  return platform::FileExists(PathOf(key, defaultExtension));
 }
 
 std::optional<std::string> Read(std::string_view key, std::string_view defaultExtension) {
   if (!ValidKey(key)) return std::nullopt;
   std::string path = PathOf(key, defaultExtension);
   data::FileReads::Note(path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
+  return platform::ReadWholeFile(path);
 }
 
 std::vector<std::string> AllFiles() {

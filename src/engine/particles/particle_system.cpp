@@ -217,10 +217,14 @@ void ParticleSystem::Spawn(float age, const glm::vec3& gravity) {
       at = dir * (radius * std::sqrt(random().Range(inner * inner, 1.f)));
       break;
     }
-    case ParticleShape::Box:
-      at = glm::vec3(random().Range(-0.5f, 0.5f), random().Range(-0.5f, 0.5f), random().Range(-0.5f, 0.5f)) *
-           boxSize;
+    case ParticleShape::Box: {
+      // One draw at a time, the last first: a call's arguments have no order of evaluation (x86-64
+      // builds take the last first, ARM builds the first), and one seed must give one game everywhere.
+      float z = random().Range(-0.5f, 0.5f);
+      float y = random().Range(-0.5f, 0.5f);
+      at = glm::vec3(random().Range(-0.5f, 0.5f), y, z) * boxSize;
       break;
+    }
     case ParticleShape::Cone: {
       float u = random().Range(-1.f, 1.f);
       at = {u * radius, 0, 0};

@@ -23,7 +23,10 @@ struct KeyEvent {
   bool down = true;
 };
 
-enum class AppEventKind { Resized, FocusLost, FocusGained, Background, Foreground, Quit };
+/// Background: the app is leaving the screen (home button, a call, the window minimised); it may be
+/// killed after this without another word, so whatever must survive is saved on hearing it. Foreground:
+/// it is back. LowMemory: the device is short of memory; what can be rebuilt later is let go.
+enum class AppEventKind { Resized, FocusLost, FocusGained, Background, Foreground, Quit, LowMemory };
 struct AppEvent {
   AppEventKind kind = AppEventKind::Resized;
   glm::ivec2 size{0};  ///< the new size in pixels, for Resized

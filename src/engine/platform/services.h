@@ -7,8 +7,9 @@
 
 namespace kavel::platform {
 
-/// The app's private data folder, ending in "/". Made on first use. --data-dir overrides it.
-/// The device's private folder for this app (the data folder's root unless --data-dir says otherwise).
+/// The device's private folder for this app, ending in "/" and made if missing: SDL's data folder (on a
+/// phone the app's own storage, on Linux under $XDG_DATA_HOME or ~/.local/share). The data folder's root
+/// unless --data-dir gives another.
 std::string DefaultDataFolder();
 
 /// Opens an http, https or mailto address in the device's browser. Anything else is refused and logged;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -222,13 +223,22 @@ void Window::Handle(const void* raw) {
       closed_ = true;
       push(AppEventKind::Quit);
       break;
+    // A phone says each move twice, before and after. Going, the first word counts: the app may be
+    // stopped soon after it, and the Background event is what saves. Coming back, the second does: only
+    // then is the screen (and the GL surface on it) there again.
     case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
       if (!background_) push(AppEventKind::Background);
       background_ = true;
+      break;
+    case SDL_APP_WILLENTERFOREGROUND:
       break;
     case SDL_APP_DIDENTERFOREGROUND:
       if (background_) push(AppEventKind::Foreground);
       background_ = false;
+      break;
+    case SDL_APP_LOWMEMORY:
+      push(AppEventKind::LowMemory);
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
@@ -317,6 +327,16 @@ long RunFrames(App& app, Window& window, const LoopOptions& options) {
   while (!app.QuitRequested() && (options.maxFrames <= 0 || frames < options.maxFrames)) {
     auto start = Clock::now();
     window.PumpEvents();
+    // Back from the background, the time spent away is no game time. Where the device stops the app
+    // inside the pump (a phone does), the pump returns with the app already back, so the absence shows
+    // only here: the frame that hears of it counts as one ordinary frame, and the next is measured from
+    // now.
+    bool back = std::any_of(Events().app.begin(), Events().app.end(),
+                            [](const AppEvent& e) { return e.kind == AppEventKind::Foreground; });
+    if (back) {
+      if (options.fixedDelta <= 0) delta = kFirstFrameSeconds;
+      last = Clock::now();
+    }
     if (window.background() && !window.closed() && Events().app.empty()) {
       // Paused: no frames, no drawing, until the app comes back. Time spent here is not game time.
       window.WaitEvent();

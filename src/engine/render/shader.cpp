@@ -2,12 +2,12 @@
 
 #include <GLES3/gl3.h>
 
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 
 #include "engine/data/content.h"
+#include "engine/platform/files.h"
 #include "engine/platform/services.h"
 #include "engine/scene/app_static.h"
 #include "engine/scene/log.h"
@@ -44,11 +44,7 @@ GLuint CompileStage(GLenum kind, const std::string& source, std::string& log) {
 namespace {
 /// The text of content/shaders/NAME.glsl, or nothing.
 std::optional<std::string> ReadShaderFile(std::string_view name) {
-  std::ifstream in(content::PathOf("shaders/" + std::string(name) + ".glsl", ""), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return platform::ReadWholeFile(content::PathOf("shaders/" + std::string(name) + ".glsl", ""));
 }
 // Includes nest at most this deep; deeper is taken for a cycle.
 constexpr int kMaxIncludeDepth = 8;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/platform/files.h"
 #include "engine/platform/services.h"
 #include "engine/scene/log.h"
 
@@ -36,12 +37,13 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 }  // namespace
 
 std::optional<Image> DecodeImage(const std::string& path, std::string& error) {
-  int w = 0, h = 0, n = 0;
-  // The per-thread flip keeps decoding on workers free of shared state.
-  stbi_set_flip_vertically_on_load_thread(1);
-  // Loaded first: the sizes are filled in by the call, and arguments have no order of evaluation.
-  stbi_uc* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-  return FromStb(data, w, h, error);
+  std::string why;
+  std::optional<std::string> bytes = platform::ReadWholeFile(path, &why);
+  if (!bytes) {
+    error = why.empty() ? "there is no such file" : why;
+    return std::nullopt;
+  }
+  return DecodeImageMemory(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size(), error);
 }
 
 std::optional<Image> DecodeImageMemory(const uint8_t* bytes, size_t size, std::string& error) {

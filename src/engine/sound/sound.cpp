@@ -10,6 +10,7 @@
 #include "engine/data/assets.h"
 #include "engine/data/content.h"
 #include "engine/platform/audio_device.h"
+#include "engine/platform/events.h"
 #include "engine/scene/event_list.h"
 #include "engine/scene/log.h"
 #include "engine/sound/mixer.h"
@@ -405,6 +406,12 @@ void Sound::Deliver(uint32_t index, uint32_t generation) {
 
 void Sound::Run(Phase phase) {
   if (phase != Phase::Loads) return;
+  // Going to the background holds every sound and timeline still until the app is back. This runs
+  // before the frame's timelines move, so the frame that hears the news moves none of them.
+  for (const platform::AppEvent& e : platform::Events().app) {
+    if (e.kind == platform::AppEventKind::Background) PauseAll();
+    if (e.kind == platform::AppEventKind::Foreground) ResumeAll();
+  }
   const double gameDelta = App::Current().clock().deltaTime;
   // Instances started by a listener during this pass wait for the next frame.
   const size_t count = instances_.size();

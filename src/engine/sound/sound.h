@@ -125,8 +125,8 @@ class Sound final : public System {
   void SetGlobalParameter(std::string_view name, float value);
   float GlobalParameter(std::string_view name) const;
 
-  /// The platform calls these when the app goes to the background and comes back: every sound and
-  /// every timeline holds still in between.
+  /// Called on the platform's Background and Foreground events (the app leaving the screen and coming
+  /// back): every sound and every timeline holds still in between.
   void PauseAll();
   void ResumeAll();
   bool AllPaused() const { return allPaused_; }

@@ -9,13 +9,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
 #include "engine/data/content.h"
+#include "engine/platform/files.h"
 #include "engine/scene/log.h"
 #include "engine/text/unicode.h"
 
@@ -124,12 +123,12 @@ Font::~Font() = default;
 std::shared_ptr<Font> Font::Load(const std::string& path, std::shared_ptr<GlyphAtlas> atlas) {
   auto impl = std::make_unique<Impl>();
   impl->path = path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::optional<std::string> bytes = platform::ReadWholeFile(path);
+  if (!bytes) {
     log::Error("Font file {} could not be opened", path);
     return nullptr;
   }
-  impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  impl->data.assign(bytes->begin(), bytes->end());
   FT_Library lib = Library();
   if (!lib || FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(impl->data.data()),
                                  FT_Long(impl->data.size()), 0, &impl->face) != 0) {

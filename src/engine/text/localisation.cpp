@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "engine/data/content.h"
+#include "engine/platform/files.h"
 #include "engine/scene/app_static.h"
 #include "engine/scene/log.h"
 
@@ -161,16 +160,13 @@ Table& GetTable(State& st, std::string_view locale, std::string_view table) {
   t.loaded = true;
   std::filesystem::path path =
       std::filesystem::path(Directory()) / std::string(locale) / (std::string(table) + ".yaml");
-  std::ifstream in(path);
-  if (!in) {
+  std::optional<std::string> text = platform::ReadWholeFile(path.string());
+  if (!text) {
     log::Warning("String table {} has no file for locale {} ({})", table, locale, path.string());
     return t;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   std::vector<std::string> errors;
-  for (auto& [k, v] : ParseStringTable(ss.str(), path.string(), errors))
-    t.entries.try_emplace(k, std::move(v));
+  for (auto& [k, v] : ParseStringTable(*text, path.string(), errors)) t.entries.try_emplace(k, std::move(v));
   for (const std::string& e : errors) log::Error("{}", e);
   log::Info("Loaded string table {} for {}: {} entries", table, locale, t.entries.size());
   return t;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/narration/narration.h"
 #include "core/stage/stage_controller.h"
 #include "engine/camera/camera.h"
 #include "engine/data/data_folder.h"
@@ -196,6 +197,30 @@ bool ReadIfOpen(Player& player, std::string_view panel, double seconds, const st
   }
   return player.WaitFor([&] { return !InStage(player, panel); }, 3,
                         fmt::format("the narration \"{}\" to close", panel));
+}
+
+bool ReadOpenNarrations(Player& player) {
+  // A panel read to its end may open the next (a story told in parts); a handful is all a stage has.
+  for (int panels = 0; panels < 8; ++panels) {
+    Object* stage = Stage(player);
+    if (!stage) return true;
+    std::string open;
+    for (Narration* n : App::Current().FindObjectsOfType<Narration>()) {
+      Object& panel = n->object();
+      if (!panel.IsChildOf(*stage)) continue;
+      // The panel's path below the stage, as InStage takes it.
+      std::string path = panel.Name();
+      for (Object* o = panel.Parent(); o && o != stage; o = o->Parent()) path = o->Name() + "/" + path;
+      if (Shown(InStage(player, path + "/Next"))) {
+        open = path;
+        break;
+      }
+    }
+    if (open.empty()) return true;
+    player.Say(fmt::format("reading the narration \"{}\" that was left open", open));
+    if (!ReadIfOpen(player, open, 0)) return false;
+  }
+  return player.Fail("narration panels kept opening one after another"), false;
 }
 
 bool PickUpSeed(Player& player, std::string_view path, const std::string& shot,

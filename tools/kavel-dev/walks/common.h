@@ -54,6 +54,10 @@ bool ReadNarration(Player& player, std::string_view panel, int lines, const std:
 /// left, and waits for it to close. True when it closed or never showed: for walks that read the board,
 /// where a panel may be gone already or half read.
 bool ReadIfOpen(Player& player, std::string_view panel, double seconds = 1, const std::string& shot = "");
+/// Reads every narration panel that shows now in the stage, to its end, until none is left. A child who
+/// played first may have opened one (tapped a person) or let a reminder come up, and the panel's arrow
+/// can lie over what the walk is to touch next. True when none is left open.
+bool ReadOpenNarrations(Player& player);
 /// Taps a seed lying in the stage (a path in it): the robin hops to it, the seed goes, and the journal
 /// shows its card (pictured as `shot`) and writes its name in; true once the journal has shut again.
 /// `onPicked` looks at the scene as soon as the seed has gone: it returns false, having failed the walk,

@@ -115,7 +115,12 @@ KAVEL_WALK_FROM("star-ring", star_ring, "star-ring") {
   const bool solvedBefore = found && !found->inputAllowed;
   // It plays from whatever it finds: the welcome is read if it shows, and the prompts are waited for
   // while the ring is still to be solved.
-  if (InStage(player, "Welcome") && !ReadNarration(player, "Welcome", 3, "star-ring-welcome")) return;
+  // A child who played first may have read some of the welcome already: what is left is read.
+  if (InStage(player, "Welcome")) {
+    if (!ReadIfOpen(player, "Welcome", kWalkSeconds, "star-ring-welcome")) return;
+    if (InStage(player, "Welcome")) return player.Fail("the welcome never showed its arrow");
+  }
+  if (!ReadOpenNarrations(player)) return;
   if (InStage(player, "Playing")) {
     // The hand shows the first slide until a light moves; a child who waits is told again.
     if (InStage(player, "Playing/Hand")) {

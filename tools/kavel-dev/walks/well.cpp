@@ -195,6 +195,9 @@ KAVEL_WALK_FROM("well", well, "well") {
     return player.Fail("the winch does not wait to be turned");
   player.Wait(0.8);
   player.Shot("well-winch");
+  // Abraham, tapped before, may still be speaking, or the reminder be up: their arrows can lie over the
+  // crank, and a finger on an arrow turns nothing.
+  if (!ReadOpenNarrations(player)) return;
   const glm::vec3 hub = crank->transform().position();
   const float before = crank->transform().localEulerAngles().z;
   glm::vec2 centre = player.ToScreen(hub);
