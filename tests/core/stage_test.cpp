@@ -279,8 +279,18 @@ TEST_F(StageTest, ALoaderTakesOnlyACopyMadeAheadOfItsOwnStage) {
   EXPECT_EQ(Active()->Name(), "Meadow (copy)");
   EXPECT_EQ(Active()->templateKey, "stages/meadow");
   EXPECT_EQ(events, std::vector<std::string>{"scene_loaded scene=Meadow"});
+  // The copy of the field made ahead is gone. The meadow shown makes copies of its own ways on ahead, in
+  // the background: once they are in, every other stage is one of those, held in the cache.
   Frames(1);
-  EXPECT_EQ(App::Current().FindObjectsOfType<StageController>(true).size(), 1u);
+  Assets::Get().WaitAll();
+  Frames(1);
+  std::vector<const Object*> cached;
+  for (auto& [key, copy] : AddressablePrefabLoader::CachedExitDestinations()) cached.push_back(copy.get());
+  for (StageController* stage : App::Current().FindObjectsOfType<StageController>(true)) {
+    if (stage == Active()) continue;
+    EXPECT_NE(std::find(cached.begin(), cached.end(), &stage->object()), cached.end())
+        << stage->object().Name() << " is left over";
+  }
 }
 
 TEST_F(StageTest, WithoutAnActiveStageTheLoaderMissesInsteadOfFailing) {
