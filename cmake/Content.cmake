@@ -28,8 +28,10 @@ find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 find_path(KAVEL_STB_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 set(KAVEL_ART_ZOOM 1 CACHE STRING "Pixels per SVG unit in baked art")
 
+find_package(ZLIB REQUIRED)
 add_executable(kavel-bake tools/bake/bake.cpp)
 target_include_directories(kavel-bake SYSTEM PRIVATE ${KAVEL_STB_DIR})
+target_link_libraries(kavel-bake PRIVATE ZLIB::ZLIB)
 
 set(KAVEL_FONTS Vollkorn-Regular Vollkorn-Italic Vollkorn-Bold Vollkorn-BoldItalic
                 Andika-Regular Andika-Italic Andika-Bold Andika-BoldItalic)

@@ -36,9 +36,12 @@ if(NOT rc EQUAL 0 OR NOT EXISTS ${wav})
   message(FATAL_ERROR "${ABC}: fluidsynth failed:\n${said}")
 endif()
 
+# Vorbis quality 3 (about 110 kbit/s for a stereo stem): rendered instruments on a phone's speaker or
+# headphones sound the same as at 5, at two thirds of the size.
+set(quality 3)
 # Trimming the tail: reversed, the tail is a leading silence that sox can cut. The start is never
 # trimmed, since beat 0 of an event is the stem's first sample.
-execute_process(COMMAND ${SOX} ${wav} -t ogg -C 5 ${tmp} reverse silence 1 0.01 ${tail_threshold} reverse
+execute_process(COMMAND ${SOX} ${wav} -t ogg -C ${quality} ${tmp} reverse silence 1 0.01 ${tail_threshold} reverse
   RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE said)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${ABC}: sox failed:\n${said}")

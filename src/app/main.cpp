@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/stage/stage_controller.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/scenes.h"
 #include "engine/platform/services.h"
@@ -77,10 +78,16 @@ int main(int argc, char** argv) {
   }
   kavel::platform::LoopOptions loop;
   loop.maxFrames = frames;
-  if (!screenshot.empty() && frames > 0)
-    loop.beforeFrame = [&, n = 0L]() mutable {
-      if (++n == frames) kavel::render::SaveScreenshot(screenshot);
-    };
+  // Before each frame the last one is drawn and shown: the first that showed a stage (the title, as a
+  // rule) is told once, with --verbose, and `kavel-dev bench startup` times the game to that line.
+  loop.beforeFrame = [&, n = 0L, stageShown = false]() mutable {
+    if (!stageShown && app.FindObjectOfType<kavel::StageController>()) {
+      stageShown = true;
+      kavel::log::Info("The first stage is on the screen: {}",
+                       app.FindObjectOfType<kavel::StageController>()->object().Name());
+    }
+    if (!screenshot.empty() && ++n == frames) kavel::render::SaveScreenshot(screenshot);
+  };
   kavel::platform::RunFrames(app, *window, loop);
   return 0;
 }

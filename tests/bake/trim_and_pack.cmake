@@ -70,3 +70,20 @@ math(EXPR b_bottom "${by} + ${bh}")
 if(NOT (ax GREATER_EQUAL b_right OR bx GREATER_EQUAL a_right OR ay GREATER_EQUAL b_bottom OR by GREATER_EQUAL a_bottom))
   message(FATAL_ERROR "a and b overlap in the atlas\n${json}")
 endif()
+
+# A wide opaque background alone on its sheet: the sheet is its own size (no padding), not the
+# next power of two; its pixels read back unchanged (it is stored without alpha).
+file(WRITE ${WORK}/in/c.svg [[<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 300 20" data-bleed="true">
+<rect x="0" y="0" width="300" height="20" fill="#c04020"/></svg>]])
+run(${RSVG} -o ${WORK}/c.full.png ${WORK}/in/c.svg)
+run(${BAKE} trim ${WORK}/c.full.png ${WORK}/in/c.svg ${WORK}/c.png ${WORK}/c.sprite)
+run(${BAKE} atlas ${WORK}/wide ${WORK}/c)
+file(READ ${WORK}/wide.json json)
+string(JSON sheet_w GET "${json}" size 0)
+string(JSON sheet_h GET "${json}" size 1)
+expect("size of the wide sheet" "${sheet_w},${sheet_h}" "300,20")
+find_program(IDENTIFY identify)
+if(IDENTIFY)
+  execute_process(COMMAND ${IDENTIFY} -format "%[pixel:p{150,10}]" ${WORK}/wide.png OUTPUT_VARIABLE colour)
+  expect("the wide sheet's middle pixel" "${colour}" "srgb(192,64,32)")
+endif()

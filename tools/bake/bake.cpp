@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,23 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb_image.h>
+#include <zlib.h>
+
+namespace {
+// stb's own deflate leaves baked art about half as large again as zlib at its best: the paper's grain
+// gives it little to find. The game's decoder reads either.
+unsigned char* ZlibCompress(unsigned char* data, int size, int* outSize, int /*quality*/) {
+  uLongf bound = compressBound(static_cast<uLong>(size));
+  auto* out = static_cast<unsigned char*>(std::malloc(bound));
+  if (!out || compress2(out, &bound, data, static_cast<uLong>(size), Z_BEST_COMPRESSION) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outSize = static_cast<int>(bound);
+  return out;
+}
+}  // namespace
+#define STBIW_ZLIB_COMPRESS ZlibCompress
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -121,8 +139,20 @@ Image LoadPng(const std::string& path) {
   return img;
 }
 
+// A picture without a single transparent pixel (a background) is written without its alpha channel: a
+// quarter less to store, and it reads back as the same RGBA.
 void SavePng(const std::string& path, const Image& img) {
-  if (!stbi_write_png(path.c_str(), img.w, img.h, 4, img.rgba.data(), img.w * 4))
+  size_t pixels = static_cast<size_t>(img.w) * img.h;
+  bool opaque = true;
+  for (size_t i = 0; i < pixels && opaque; ++i) opaque = img.rgba[i * 4 + 3] == 255;
+  std::vector<unsigned char> rgb;
+  if (opaque) {
+    rgb.resize(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i) std::memcpy(&rgb[i * 3], &img.rgba[i * 4], 3);
+  }
+  int channels = opaque ? 3 : 4;
+  const unsigned char* data = opaque ? rgb.data() : img.rgba.data();
+  if (!stbi_write_png(path.c_str(), img.w, img.h, channels, data, img.w * channels))
     throw Failure("cannot write " + path);
 }
 
@@ -233,25 +263,29 @@ int Atlas(const std::string& outBase, const std::vector<std::string>& sprites) {
     entries.push_back(std::move(e));
   }
 
-  // Shelves, tallest first, in the narrowest power-of-two width that keeps the sheet roughly square.
+  // A sprite alone on its sheet needs no padding: nothing lies next to it to bleed in, and a background
+  // that fills its sheet can be stored without alpha.
+  const int pad = entries.size() == 1 ? 0 : kPadding;
+  // Shelves, tallest first, in a width that keeps the sheet roughly square and no wider than its widest
+  // sprite needs. GLES 3 samples any size, and a power-of-two width would leave a wide background padded
+  // with up to half its own size of nothing, in the file and in texture memory alike.
   std::vector<Entry*> order;
   long area = 0;
   int widest = 0;
   for (Entry& e : entries) {
     order.push_back(&e);
-    area += static_cast<long>(e.img.w + kPadding) * (e.img.h + kPadding);
-    widest = std::max(widest, e.img.w + kPadding);
+    area += static_cast<long>(e.img.w + pad) * (e.img.h + pad);
+    widest = std::max(widest, e.img.w + pad);
   }
   std::stable_sort(order.begin(), order.end(), [](Entry* a, Entry* b) { return a->img.h > b->img.h; });
-  int width = 64;
-  while (width < widest || static_cast<long>(width) * width < area) width *= 2;
+  int width = std::max(widest, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area)))));
   int x = 0, y = 0, shelf = 0;
   for (Entry* e : order) {
-    if (x + e->img.w + kPadding > width) x = 0, y += shelf, shelf = 0;
-    e->x = x + kPadding / 2;
-    e->y = y + kPadding / 2;
-    x += e->img.w + kPadding;
-    shelf = std::max(shelf, e->img.h + kPadding);
+    if (x + e->img.w + pad > width) x = 0, y += shelf, shelf = 0;
+    e->x = x + pad / 2;
+    e->y = y + pad / 2;
+    x += e->img.w + pad;
+    shelf = std::max(shelf, e->img.h + pad);
   }
   int height = y + shelf;
   if (width > kMaxAtlasSide || height > kMaxAtlasSide)

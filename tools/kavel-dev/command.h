@@ -22,6 +22,12 @@ bool AddCommand(const char* name, const char* help, Setup setup);
 using Workload = std::function<double()>;
 bool AddWorkload(const char* name, std::function<Workload()> prepare);
 
+/// A workload too long to repeat (a playthrough, a process start): `bench NAME` runs it once, and it
+/// prints its own "NAME kavel MS" line and whatever names the figure; it returns the exit status, 1 when
+/// a figure misses its limit. `walk` is the walk asked for with --walk (for those that play one).
+using Report = std::function<int(const std::string& walk)>;
+bool AddReport(const char* name, Report report);
+
 }  // namespace kavel::dev
 
 #define KAVEL_DEV_COMMAND(NAME, HELP)                               \

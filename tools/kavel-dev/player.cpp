@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -85,8 +86,14 @@ void Player::Frames(int n) {
     // Loads finish before every frame, as from an endlessly fast disk: frames run faster than the
     // workers decode, and a walk must play the same frames on any machine.
     Assets::Get().WaitAll();
+    auto began = std::chrono::steady_clock::now();
     app_.Frame(1.0 / options_.fps);
     if (window_) window_->Present();
+    if (options_.onFrame) {
+      render::FinishDrawing();
+      options_.onFrame(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+    }
   }
 }
 

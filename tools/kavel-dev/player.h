@@ -24,6 +24,9 @@ struct PlayerOptions {
   glm::ivec2 size{1280, 720};  ///< screen size in pixels
   std::string shotsDir;        ///< where Shot() saves pictures; empty: none
   double reaction = 0;         ///< seconds between seeing something and touching it
+  /// Told after every frame how long it took on the wall clock, in milliseconds: the frame and its
+  /// presenting, with the GPU's work on it finished (measuring waits for that; nothing else does).
+  std::function<void(double ms)> onFrame;
 };
 
 class Player {

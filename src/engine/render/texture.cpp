@@ -1,4 +1,5 @@
 #include "engine/render/texture.h"
+#include "engine/render/texture_bytes.h"
 
 #include <GLES3/gl3.h>
 
@@ -72,17 +73,20 @@ bool WritePng(const std::string& path, const Image& image) {
 namespace {
 // Textures are made and dropped on the main thread only, but a leak check may ask from anywhere.
 std::atomic<int> g_liveTextures{0};
+std::atomic<size_t> g_liveBytes{0};
 }  // namespace
 
 Texture::Texture() { ++g_liveTextures; }
 
 int Texture::LiveCount() { return g_liveTextures.load(); }
+size_t LiveTextureBytes() { return g_liveBytes.load(); }
 
 std::shared_ptr<Texture> Texture::FromImage(Image image, bool readable) {
   std::shared_ptr<Texture> t(new Texture());
   t->width_ = image.width;
   t->height_ = image.height;
   t->channels_ = image.channels;
+  g_liveBytes += size_t(t->width_) * t->height_ * t->channels_;
   t->readable_ = readable;
   t->image_ = std::move(image);
   return t;
@@ -110,6 +114,7 @@ const std::shared_ptr<Texture>& Texture::White() {
 
 Texture::~Texture() {
   --g_liveTextures;
+  g_liveBytes -= size_t(width_) * height_ * channels_;
   if (gl_ && generation_ == platform::GraphicsGeneration() && platform::HasGraphics())
     glDeleteTextures(1, &gl_);
 }
