@@ -191,6 +191,26 @@ bool ReadIfOpen(Player& player, std::string_view panel, double seconds, const st
                         fmt::format("the narration \"{}\" to close", panel));
 }
 
+std::string FirstOpen(Player& player, std::span<const char* const> panels) {
+  for (const char* panel : panels)
+    if (InStage(player, panel)) return panel;
+  return "";
+}
+
+bool ReadToEnd(Player& player, const std::string& panel, const std::string& shot) {
+  const std::string next = panel + "/Next";
+  for (int press = 0; press < 6 && InStage(player, panel); ++press) {
+    if (!player.Within([&] { return !InStage(player, panel) || Shown(InStage(player, next)); }, 4)) break;
+    if (!InStage(player, panel)) return true;
+    player.Wait(0.6);
+    if (press == 0 && !shot.empty()) player.Shot(shot);
+    if (Object* arrow = InStage(player, next)) player.TapObject(*arrow);
+    player.Wait(0.4);
+  }
+  return player.WaitFor([&] { return !InStage(player, panel); }, 3,
+                        fmt::format("the narration \"{}\" to close", panel));
+}
+
 bool PickUpSeed(Player& player, std::string_view path, const std::string& shot) {
   Object* seed = InStage(player, path);
   if (!seed) return player.Fail(fmt::format("no seed \"{}\" lies in the stage", path)), false;

@@ -4,6 +4,7 @@
 // touches the screen; nothing calls the game.
 #include <glm/glm.hpp>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,12 @@ bool ReadNarration(Player& player, std::string_view panel, int lines, const std:
 /// left, and waits for it to close. True when it closed or never showed: for walks that read the board,
 /// where a panel may be gone already or half read.
 bool ReadIfOpen(Player& player, std::string_view panel, double seconds = 1, const std::string& shot = "");
+/// The first of `panels` (paths in the stage) that shows, or empty.
+std::string FirstOpen(Player& player, std::span<const char* const> panels);
+/// Reads the panel at `panel` to its end from whatever line it shows, pressing its arrow as a reader would
+/// (the first line pictured as `shot` when given), and waits for it to close. For walks that finish from
+/// wherever they find the story: a panel that is not open reads as done.
+bool ReadToEnd(Player& player, const std::string& panel, const std::string& shot = "");
 /// Taps a seed lying in the stage (a path in it): the robin hops to it, the seed goes, and the journal
 /// shows its card (pictured as `shot`) and writes its name in; true once the journal has shut again.
 bool PickUpSeed(Player& player, std::string_view path, const std::string& shot = "");
