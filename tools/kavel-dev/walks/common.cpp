@@ -266,4 +266,17 @@ bool BarsOpen(Player& player) {
   return !rect || rect->WorldRect().size().y < 1;
 }
 
+float LaneX(Player& player, std::string_view prefix, int lane) {
+  Object* o = InStage(player, fmt::format("{} {}", prefix, lane));
+  return o ? o->transform().position().x : std::numeric_limits<float>::quiet_NaN();
+}
+
+int LaneAt(Player& player, std::string_view who, std::string_view prefix, int lanes) {
+  Object* o = InStage(player, who);
+  if (!o) return -1;
+  for (int lane = 0; lane < lanes; ++lane)
+    if (std::abs(o->transform().position().x - LaneX(player, prefix, lane)) < 0.05f) return lane;
+  return -1;
+}
+
 }  // namespace kavel::dev::walk

@@ -67,6 +67,13 @@ bool BeginAfresh(Player& player);
 /// Waits for an interface button to show, and presses it.
 bool Press(Player& player, std::string_view path, const std::string& what);
 
+/// World x of lane `lane` of a row of lanes, the objects "`prefix` 0", "`prefix` 1", ... in the stage; NaN
+/// when that lane is not there.
+float LaneX(Player& player, std::string_view prefix, int lane);
+/// The lane (of `lanes` such) that the object at `who` stands at the foot of, by its x; -1 while it is
+/// between two or not there.
+int LaneAt(Player& player, std::string_view who, std::string_view prefix, int lanes);
+
 /// Whether the letterbox bars are (almost) open, so that the picture shows.
 bool BarsOpen(Player& player);
 
