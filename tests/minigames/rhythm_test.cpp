@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "engine/data/assets.h"
 #include "engine/data/content.h"
 #include "engine/data/template.h"
+#include "engine/fixtures.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
@@ -45,31 +43,6 @@ class RecordingRhythmNote : public GenericRhythmNote {
 KAVEL_COMPONENT(RecordingRhythmNote) { BASE(GenericRhythmNote); }
 
 namespace {
-
-namespace fs = std::filesystem;
-
-/// A content folder of the test's own, for stage data that the content check reads and for templates.
-class ContentFolder {
- public:
-  ContentFolder() {
-    dir_ = fs::temp_directory_path() / ("kavel-rhythm-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "templates");
-    fs::create_directories(dir_ / "stages");
-    previous_ = content::Root();
-    if (fs::exists(fs::path(previous_) / "shaders"))
-      fs::create_directory_symlink(fs::path(previous_) / "shaders", dir_ / "shaders");
-    content::SetRoot(dir_.string());
-  }
-  ~ContentFolder() {
-    content::SetRoot(previous_);
-    fs::remove_all(dir_);
-  }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
-
- private:
-  fs::path dir_;
-  std::string previous_;
-};
 
 /// A lyre of three strings made in code: notes 0, 1 and 2 at x = -1, 0 and 1, and a game that plays them.
 class RhythmTest : public ::testing::Test {
@@ -117,7 +90,7 @@ class RhythmTest : public ::testing::Test {
     return std::find(infos.begin(), infos.end(), line) != infos.end();
   }
 
-  ContentFolder folder;
+  fixtures::ScratchContent folder{"rhythm"};
   App app;
   std::vector<RecordingRhythmNote*> notes;
   std::vector<int> taps;

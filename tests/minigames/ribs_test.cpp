@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "engine/data/assets.h"
 #include "engine/data/content.h"
 #include "engine/data/template.h"
+#include "engine/fixtures.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/layers.h"
 #include "engine/platform/events.h"
@@ -44,31 +42,6 @@ class RecordingRib : public RythmGameNote {
 KAVEL_COMPONENT(RecordingRib) { BASE(RythmGameNote); }
 
 namespace {
-
-namespace fs = std::filesystem;
-
-/// A content folder of the test's own, for templates and stage data.
-class ContentFolder {
- public:
-  ContentFolder() {
-    dir_ = fs::temp_directory_path() / ("kavel-ribs-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "templates");
-    fs::create_directories(dir_ / "stages");
-    previous_ = content::Root();
-    if (fs::exists(fs::path(previous_) / "shaders"))
-      fs::create_directory_symlink(fs::path(previous_) / "shaders", dir_ / "shaders");
-    content::SetRoot(dir_.string());
-  }
-  ~ContentFolder() {
-    content::SetRoot(previous_);
-    fs::remove_all(dir_);
-  }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
-
- private:
-  fs::path dir_;
-  std::string previous_;
-};
 
 /// Adam's ribcage made in code: evens down the left, odds down the right, each rib 0.6 below the pair
 /// above it, carried by its own bone; and, when asked, Eve's skeleton with her own ribs. The camera shows
@@ -162,7 +135,7 @@ class RibsTest : public ::testing::Test {
     return n;
   }
 
-  ContentFolder folder;
+  fixtures::ScratchContent folder{"ribs"};
   App app;
   RythmGame* game = nullptr;
   EveDreamSkeleton* skeleton = nullptr;
