@@ -1,13 +1,17 @@
 #pragma once
 // Pieces that tests across the tree set up the same way, needing nothing above the engine.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/data/content.h"
+#include "engine/scene/log.h"
 
 namespace kavel::fixtures {
 
@@ -40,6 +44,59 @@ class ScratchContent {
  private:
   std::filesystem::path dir_;
   std::string previous_;
+};
+
+/// Every log line while it lives, information lines too, and each error as a failure of the running test.
+class LogLines {
+ protected:
+  LogLines() {
+    sink_ = log::AddSink(
+        [this](log::Level level, std::string_view line) {
+          lines.emplace_back(line);
+          if (level == log::Level::Error) ADD_FAILURE() << line;
+        },
+        true);
+  }
+  /// How many lines hold `text`.
+  int CountLogged(std::string_view text) const {
+    int n = 0;
+    for (const std::string& l : lines)
+      if (l.find(text) != std::string::npos) ++n;
+    return n;
+  }
+  bool Logged(std::string_view text) const { return CountLogged(text) > 0; }
+
+  std::vector<std::string> lines;
+
+ private:
+  log::SinkToken sink_;
+};
+
+/// The log lines while it lives, sorted by their level, for tests that look at the errors themselves.
+class LogsByLevel {
+ protected:
+  LogsByLevel() {
+    sink_ = log::AddSink(
+        [this](log::Level level, std::string_view line) {
+          if (level == log::Level::Info) {
+            infos.emplace_back(line);
+          } else {
+            (level == log::Level::Error ? errors : warnings).emplace_back(line);
+          }
+        },
+        true);
+  }
+  /// Whether an information line read exactly `line`.
+  bool Logged(const std::string& line) const {
+    for (const std::string& l : infos)
+      if (l == line) return true;
+    return false;
+  }
+
+  std::vector<std::string> infos, warnings, errors;
+
+ private:
+  log::SinkToken sink_;
 };
 
 }  // namespace kavel::fixtures

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/fixtures.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -38,34 +39,11 @@ class Tally : public Component {
   void Won() { ++wins; }
 };
 
-/// Every log line, and every error as a failure.
-class BattleLog {
- protected:
-  BattleLog() {
-    sink_ = log::AddSink(
-        [this](log::Level level, std::string_view line) {
-          lines.emplace_back(line);
-          if (level == log::Level::Error) ADD_FAILURE() << line;
-        },
-        true);
-  }
-  int CountLogged(std::string_view text) const {
-    int n = 0;
-    for (const std::string& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-  std::vector<std::string> lines;
-
- private:
-  log::SinkToken sink_;
-};
-
 // Four lanes whose ends lie on y = -3 at x = -3, -1, 1 and 3, the apex at (6, 4) to their right, so
 // that every lane looks up at it under 90 degrees. The hero's animation "Frets" carries it from x = -3
 // (time 0) to x = 3 (time 1). The battle's machine stands in "Ready" or "FallenState"; "IncreasePower"
 // leads from Ready to Ready.
-class BattleTest : public BattleLog, public ::testing::TestWithParam<int> {
+class BattleTest : public fixtures::LogLines, public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     root = Object::Create("Battle");

@@ -6,6 +6,7 @@
 
 #include "behaviours/animator/animator_properties.h"
 #include "engine/animation/animator.h"
+#include "engine/fixtures.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -62,33 +63,11 @@ class DissolvingLyre : public LyreHero {
   }
 };
 
-/// Every log line, and every error as a failure.
-class LyreLog {
- protected:
-  LyreLog() {
-    sink_ = log::AddSink(
-        [this](log::Level level, std::string_view line) {
-          lines.emplace_back(line);
-          if (level == log::Level::Error) ADD_FAILURE() << line;
-        },
-        true);
-  }
-  bool Logged(std::string_view text) const {
-    for (const std::string& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-
- private:
-  log::SinkToken sink_;
-};
-
 // Four lanes whose ends lie on y = -3 at x = -3, -1, 1 and 3; the apex is at (0, 4), so lanes 0 and 1
 // point to it at under 90 degrees and lanes 2 and 3 at over. Bar lines run from the apex to (0, -3).
 // The player's animation "Frets" carries it from x = -3 (time 0) to x = 3 (time 1), one lane a third.
 template <class Game>
-class LyreFixture : public LyreLog, public ::testing::TestWithParam<int> {
+class LyreFixture : public fixtures::LogLines, public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     root = Object::Create("Lyre");

@@ -45,19 +45,9 @@ KAVEL_COMPONENT(RecordingRhythmNote) { BASE(GenericRhythmNote); }
 namespace {
 
 /// A lyre of three strings made in code: notes 0, 1 and 2 at x = -1, 0 and 1, and a game that plays them.
-class RhythmTest : public ::testing::Test {
+class RhythmTest : public fixtures::LogsByLevel, public ::testing::Test {
  protected:
-  void SetUp() override {
-    sink_ = log::AddSink(
-        [this](log::Level level, std::string_view line) {
-          if (level == log::Level::Info) {
-            infos.emplace_back(line);
-          } else {
-            (level == log::Level::Error ? errors : warnings).emplace_back(line);
-          }
-        },
-        true);
-  }
+  void SetUp() override {}
 
   template <class Game = GenericRhythmGame>
   Game* MakeGame(std::vector<int> tune, bool withPrompt = false) {
@@ -86,9 +76,6 @@ class RhythmTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) app.Frame(1.0 / fps);
   }
   void Run(double seconds, int fps) { Frames(static_cast<int>(std::lround(seconds * fps)), fps); }
-  bool Logged(const std::string& line) const {
-    return std::find(infos.begin(), infos.end(), line) != infos.end();
-  }
 
   fixtures::ScratchContent folder{"rhythm"};
   App app;
@@ -96,10 +83,6 @@ class RhythmTest : public ::testing::Test {
   std::vector<int> taps;
   int misses = 0;
   std::vector<double> explained;
-  std::vector<std::string> infos, warnings, errors;
-
- private:
-  log::SinkToken sink_;
 };
 
 class RhythmAtFrameRate : public RhythmTest, public ::testing::WithParamInterface<int> {};

@@ -46,18 +46,9 @@ namespace {
 /// Adam's ribcage made in code: evens down the left, odds down the right, each rib 0.6 below the pair
 /// above it, carried by its own bone; and, when asked, Eve's skeleton with her own ribs. The camera shows
 /// 72 pixels a world unit.
-class RibsTest : public ::testing::Test {
+class RibsTest : public fixtures::LogsByLevel, public ::testing::Test {
  protected:
   void SetUp() override {
-    sink_ = log::AddSink(
-        [this](log::Level level, std::string_view line) {
-          if (level == log::Level::Info) {
-            infos.emplace_back(line);
-          } else {
-            (level == log::Level::Error ? errors : warnings).emplace_back(line);
-          }
-        },
-        true);
     platform::SetScreenSize({1280, 720});
     Object* cam = Object::Create("Main Camera");
     cam->SetTag("MainCamera");
@@ -121,9 +112,6 @@ class RibsTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) app.Frame(1.0 / fps);
   }
   void Run(double seconds, int fps) { Frames(static_cast<int>(std::lround(seconds * fps)), fps); }
-  bool Logged(const std::string& line) const {
-    return std::find(infos.begin(), infos.end(), line) != infos.end();
-  }
   int ActiveRibs() const {
     int n = 0;
     for (const Ref<Object>& r : skeleton->ribs) n += r->ActiveSelf() ? 1 : 0;
@@ -142,10 +130,6 @@ class RibsTest : public ::testing::Test {
   std::vector<RecordingRib*> notes;
   std::vector<int> taps;
   std::vector<double> missedAt, completedAt;
-  std::vector<std::string> infos, warnings, errors;
-
- private:
-  log::SinkToken sink_;
 };
 
 class RibsAtFrameRate : public RibsTest, public ::testing::WithParamInterface<int> {};
