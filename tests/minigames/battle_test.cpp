@@ -16,6 +16,7 @@
 #include "engine/text/localisation.h"
 #include "engine/text/text_mesh.h"
 #include "minigames/battle/david_vs_goliath_battle.h"
+#include "minigames/lanes_fixture.h"
 #include "minigames/stave/music_note_spawner.h"
 #include "minigames/stave/musical_note.h"
 
@@ -78,23 +79,7 @@ class BattleTest : public fixtures::LogLines, public ::testing::TestWithParam<in
     }
 
     hero = Place("Hero", {-3, -3});
-    auto* animator = hero->AddComponent<Animator>();
-    AnimationClip frets;
-    frets.name = "Frets";
-    frets.length = 1;
-    ClipCurve x;
-    x.component = "Transform";
-    x.field = "position";
-    x.keys = {{0, -3}, {1, 3}};
-    frets.curves.push_back(x);
-    AnimatorState state;
-    state.name = "Frets";
-    state.clip = "Frets";
-    state.speed = 0;
-    AnimatorLayer layer;
-    layer.states.push_back(state);
-    animator->controller.clips.push_back(frets);
-    animator->controller.layers.push_back(layer);
+    auto* animator = fixtures::AddFretsAnimator(hero);
     for (auto [name, type] :
          {std::pair{"SlingIntensity", ParameterType::Int}, std::pair{"SpeedX", ParameterType::Float},
           std::pair{"SpeedY", ParameterType::Float}}) {
@@ -130,19 +115,7 @@ class BattleTest : public fixtures::LogLines, public ::testing::TestWithParam<in
     return t;
   }
   /// A stave that notes fly from, its box at the top left.
-  MusicNoteSpawner* AddStave(const std::string& name) {
-    Object* o = Place(name, {-5, 3});
-    o->SetActive(false);
-    o->AddComponent<BoxCollider2D>()->size = {3, 2};
-    auto* spawner = o->AddComponent<MusicNoteSpawner>();
-    Object* note = Object::Create("Note", o);
-    note->SetActive(false);
-    auto* musical = note->AddComponent<MusicalNote>();
-    musical->noteRenderer = Object::Create("Picture", note)->AddComponent<SpriteRenderer>();
-    spawner->notePrefab = musical;
-    o->SetActive(true);
-    return spawner;
-  }
+  MusicNoteSpawner* AddStave(const std::string& name) { return fixtures::AddNoteStave(root, name); }
   void Start() {
     root->SetActive(true);
     app.Frame(Frame());  // the machine enters Ready

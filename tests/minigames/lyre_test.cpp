@@ -14,6 +14,7 @@
 #include "engine/scene/log.h"
 #include "engine/text/localisation.h"
 #include "engine/text/text_mesh.h"
+#include "minigames/lanes_fixture.h"
 #include "minigames/lyre/lyre_hero.h"
 #include "minigames/stave/music_note_spawner.h"
 #include "minigames/stave/musical_note.h"
@@ -101,23 +102,7 @@ class LyreFixture : public fixtures::LogLines, public ::testing::TestWithParam<i
     game->wordPrefabRight = Word("Word Right", 90);
 
     player = Place("Player", {0, -3});
-    auto* animator = player->AddComponent<Animator>();
-    AnimationClip frets;
-    frets.name = "Frets";
-    frets.length = 1;
-    ClipCurve x;
-    x.component = "Transform";
-    x.field = "position";
-    x.keys = {{0, -3}, {1, 3}};
-    frets.curves.push_back(x);
-    AnimatorState state;
-    state.name = "Frets";
-    state.clip = "Frets";
-    state.speed = 0;
-    AnimatorLayer layer;
-    layer.states.push_back(state);
-    animator->controller.clips.push_back(frets);
-    animator->controller.layers.push_back(layer);
+    auto* animator = fixtures::AddFretsAnimator(player);
     game->avatarAnimator = animator;
 
     Object* hand = Place("Prompt", {0, 0});
@@ -146,19 +131,7 @@ class LyreFixture : public fixtures::LogLines, public ::testing::TestWithParam<i
     return t;
   }
   /// A stave to send notes from, its box at the top left.
-  MusicNoteSpawner* AddNoteStave() {
-    Object* o = Place("Note Stave", {-5, 3});
-    o->SetActive(false);
-    o->AddComponent<BoxCollider2D>()->size = {3, 2};
-    auto* spawner = o->AddComponent<MusicNoteSpawner>();
-    Object* note = Object::Create("Note", o);
-    note->SetActive(false);
-    auto* musical = note->AddComponent<MusicalNote>();
-    musical->noteRenderer = Object::Create("Picture", note)->AddComponent<SpriteRenderer>();
-    spawner->notePrefab = musical;
-    o->SetActive(true);
-    return spawner;
-  }
+  MusicNoteSpawner* AddNoteStave() { return fixtures::AddNoteStave(root, "Note Stave"); }
   void Start() { root->SetActive(true); }
   double Fps() const { return GetParam(); }
   double Frame() const { return 1.0 / Fps(); }
