@@ -10,8 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
+
+#include "engine/camera/camera.h"
 #include "engine/data/content.h"
 #include "engine/scene/log.h"
+#include "engine/scene/object.h"
 
 namespace kavel::fixtures {
 
@@ -45,6 +49,15 @@ class ScratchContent {
   std::filesystem::path dir_;
   std::string previous_;
 };
+
+/// The camera that the game draws with and touches through: an object named and tagged as the main camera,
+/// at `at` (world units), looking along +z with the camera's default orthographic size.
+inline Camera* MakeMainCamera(glm::vec3 at = {0, 0, -10}) {
+  Object* o = Object::Create("Main Camera");
+  o->SetTag("MainCamera");
+  o->transform().SetPosition(at);
+  return o->AddComponent<Camera>();
+}
 
 /// Every log line while it lives, information lines too, and each error as a failure of the running test.
 class LogLines {

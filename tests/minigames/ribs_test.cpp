@@ -50,10 +50,7 @@ class RibsTest : public fixtures::LogsByLevel, public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetScreenSize({1280, 720});
-    Object* cam = Object::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPosition(glm::vec3(0, 0, -10));
-    cam->AddComponent<Camera>();
+    fixtures::MakeMainCamera();
   }
 
   RythmGame* MakeGame(int ribCount, std::vector<int> tune) {
