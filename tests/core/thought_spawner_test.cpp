@@ -7,6 +7,7 @@
 #include "core/narration/thought_spawner.h"
 #include "engine/camera/camera.h"
 #include "engine/data/content.h"
+#include "engine/fixtures.h"
 #include "engine/platform/events.h"
 #include "engine/scene/app.h"
 #include "engine/scene/object.h"
@@ -27,10 +28,7 @@ class ThoughtSpawnerTest : public ::testing::Test {
       text::SetEntry("Dialogue", key, key);
     ASSERT_TRUE(text::HasEntry("Dialogue", "shore_song_1"));
     platform::SetScreenSize({1280, 720});
-    Object* eye = Object::Create("Main Camera");
-    eye->SetTag("MainCamera");
-    eye->transform().SetPosition(glm::vec3(0, 0, -10));
-    camera = eye->AddComponent<Camera>();
+    camera = fixtures::MakeMainCamera();
     camera->orthographic = true;
     camera->orthographicSize = 5;
 

@@ -12,6 +12,7 @@
 #include "engine/camera/camera.h"
 #include "engine/data/data_folder.h"
 #include "engine/debug/analytics.h"
+#include "engine/fixtures.h"
 #include "engine/physics/colliders.h"
 #include "engine/platform/events.h"
 #include "engine/text/localisation.h"
@@ -56,10 +57,7 @@ class NameAnimalTest : public ::testing::TestWithParam<int> {
     analytics::SetObserver([this](const analytics::Event& e) { events.push_back(e.name); });
 
     platform::SetScreenSize({1280, 720});
-    Object* cam = Object::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPosition(glm::vec3(0, 0, -10));
-    cam->AddComponent<Camera>();
+    fixtures::MakeMainCamera();
     Object::Create("Picker")->AddComponent<SelectByFinger>();
 
     canvas = Object::Create("Canvas");

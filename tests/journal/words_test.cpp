@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/camera/camera.h"
+#include "engine/fixtures.h"
 #include "engine/physics/colliders.h"
 #include "engine/platform/events.h"
 #include "engine/scene/app.h"
@@ -26,10 +27,7 @@ class WordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetScreenSize({1280, 720});
-    Object* cam = Object::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPosition(glm::vec3(0, 0, -10));
-    camera = cam->AddComponent<Camera>();
+    camera = fixtures::MakeMainCamera();
   }
   template <class W>
   W* MakeWord(const char* text, Object* parent = nullptr) {

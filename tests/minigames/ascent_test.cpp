@@ -9,6 +9,7 @@
 #include "behaviours/pulse/pulse_colour.h"
 #include "engine/animation/animator.h"
 #include "engine/camera/camera.h"
+#include "engine/fixtures.h"
 #include "engine/particles/particle_system.h"
 #include "engine/platform/events.h"
 #include "engine/scene/app.h"
@@ -30,10 +31,7 @@ class AscentTest : public ::testing::Test {
   void SetUp() override {
     platform::SetScreenSize({1280, 720});
     app = std::make_unique<App>();
-    Object* camera = Object::Create("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->transform().SetPosition(glm::vec3(0, 0, -10));
-    camera->AddComponent<Camera>();
+    fixtures::MakeMainCamera();
     gameObject = Object::Create("Game");
     gameObject->SetActive(false);
     game = gameObject->AddComponent<TreeOfLifeGame>();

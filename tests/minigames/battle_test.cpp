@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/animation/animator.h"
+#include "engine/fixtures.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -15,6 +16,7 @@
 #include "engine/text/localisation.h"
 #include "engine/text/text_mesh.h"
 #include "minigames/battle/david_vs_goliath_battle.h"
+#include "minigames/lanes_fixture.h"
 #include "minigames/stave/music_note_spawner.h"
 #include "minigames/stave/musical_note.h"
 
@@ -38,34 +40,11 @@ class Tally : public Component {
   void Won() { ++wins; }
 };
 
-/// Every log line, and every error as a failure.
-class BattleLog {
- protected:
-  BattleLog() {
-    sink_ = log::AddSink(
-        [this](log::Level level, std::string_view line) {
-          lines.emplace_back(line);
-          if (level == log::Level::Error) ADD_FAILURE() << line;
-        },
-        true);
-  }
-  int CountLogged(std::string_view text) const {
-    int n = 0;
-    for (const std::string& l : lines)
-      if (l.find(text) != std::string::npos) ++n;
-    return n;
-  }
-  std::vector<std::string> lines;
-
- private:
-  log::SinkToken sink_;
-};
-
 // Four lanes whose ends lie on y = -3 at x = -3, -1, 1 and 3, the apex at (6, 4) to their right, so
 // that every lane looks up at it under 90 degrees. The hero's animation "Frets" carries it from x = -3
 // (time 0) to x = 3 (time 1). The battle's machine stands in "Ready" or "FallenState"; "IncreasePower"
 // leads from Ready to Ready.
-class BattleTest : public BattleLog, public ::testing::TestWithParam<int> {
+class BattleTest : public fixtures::LogLines, public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     root = Object::Create("Battle");
@@ -100,23 +79,7 @@ class BattleTest : public BattleLog, public ::testing::TestWithParam<int> {
     }
 
     hero = Place("Hero", {-3, -3});
-    auto* animator = hero->AddComponent<Animator>();
-    AnimationClip frets;
-    frets.name = "Frets";
-    frets.length = 1;
-    ClipCurve x;
-    x.component = "Transform";
-    x.field = "position";
-    x.keys = {{0, -3}, {1, 3}};
-    frets.curves.push_back(x);
-    AnimatorState state;
-    state.name = "Frets";
-    state.clip = "Frets";
-    state.speed = 0;
-    AnimatorLayer layer;
-    layer.states.push_back(state);
-    animator->controller.clips.push_back(frets);
-    animator->controller.layers.push_back(layer);
+    auto* animator = fixtures::AddFretsAnimator(hero);
     for (auto [name, type] :
          {std::pair{"SlingIntensity", ParameterType::Int}, std::pair{"SpeedX", ParameterType::Float},
           std::pair{"SpeedY", ParameterType::Float}}) {
@@ -152,19 +115,7 @@ class BattleTest : public BattleLog, public ::testing::TestWithParam<int> {
     return t;
   }
   /// A stave that notes fly from, its box at the top left.
-  MusicNoteSpawner* AddStave(const std::string& name) {
-    Object* o = Place(name, {-5, 3});
-    o->SetActive(false);
-    o->AddComponent<BoxCollider2D>()->size = {3, 2};
-    auto* spawner = o->AddComponent<MusicNoteSpawner>();
-    Object* note = Object::Create("Note", o);
-    note->SetActive(false);
-    auto* musical = note->AddComponent<MusicalNote>();
-    musical->noteRenderer = Object::Create("Picture", note)->AddComponent<SpriteRenderer>();
-    spawner->notePrefab = musical;
-    o->SetActive(true);
-    return spawner;
-  }
+  MusicNoteSpawner* AddStave(const std::string& name) { return fixtures::AddNoteStave(root, name); }
   void Start() {
     root->SetActive(true);
     app.Frame(Frame());  // the machine enters Ready

@@ -5,6 +5,7 @@
 
 #include "behaviours/relays/contact_relays.h"
 #include "engine/camera/camera.h"
+#include "engine/fixtures.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/app.h"
 #include "minigames/falling/falling_mini_game.h"
@@ -22,10 +23,7 @@ class FallingTest : public ::testing::Test {
     app = std::make_unique<App>();
     fps_ = fps;
     if (withCamera) {
-      Object* cam = Object::Create("Main Camera");
-      cam->SetTag("MainCamera");
-      cam->transform().SetPosition(glm::vec3(0, camY, -10));
-      camera = cam->AddComponent<Camera>();
+      camera = fixtures::MakeMainCamera(glm::vec3(0, camY, -10));
     }
     Object* shaft = Object::Create("Shaft");
     shaft->transform().SetPosition(glm::vec3(2, 0, 0));
@@ -192,10 +190,7 @@ TEST_F(FallingTest, WithoutACameraNothingIsPlacedUntilOneComes) {
   Finger f;  // through the touch screen's own conversion: no crash
   f.screenPosition = {10, 10};
   game->HandleTap(f);
-  Object* cam = Object::Create("Main Camera");
-  cam->SetTag("MainCamera");
-  cam->transform().SetPosition(glm::vec3(0, 0, -10));
-  camera = cam->AddComponent<Camera>();
+  camera = fixtures::MakeMainCamera();
   Run(0.1);
   EXPECT_NEAR(robin->transform().position().y, (game->avatarPosition - 0.5f) * 10, 1e-3f);
   EXPECT_EQ(robin->transform().position().z, 0);

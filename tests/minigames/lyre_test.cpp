@@ -6,6 +6,7 @@
 
 #include "behaviours/animator/animator_properties.h"
 #include "engine/animation/animator.h"
+#include "engine/fixtures.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/log.h"
 #include "engine/text/localisation.h"
 #include "engine/text/text_mesh.h"
+#include "minigames/lanes_fixture.h"
 #include "minigames/lyre/lyre_hero.h"
 #include "minigames/stave/music_note_spawner.h"
 #include "minigames/stave/musical_note.h"
@@ -62,33 +64,11 @@ class DissolvingLyre : public LyreHero {
   }
 };
 
-/// Every log line, and every error as a failure.
-class LyreLog {
- protected:
-  LyreLog() {
-    sink_ = log::AddSink(
-        [this](log::Level level, std::string_view line) {
-          lines.emplace_back(line);
-          if (level == log::Level::Error) ADD_FAILURE() << line;
-        },
-        true);
-  }
-  bool Logged(std::string_view text) const {
-    for (const std::string& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-
- private:
-  log::SinkToken sink_;
-};
-
 // Four lanes whose ends lie on y = -3 at x = -3, -1, 1 and 3; the apex is at (0, 4), so lanes 0 and 1
 // point to it at under 90 degrees and lanes 2 and 3 at over. Bar lines run from the apex to (0, -3).
 // The player's animation "Frets" carries it from x = -3 (time 0) to x = 3 (time 1), one lane a third.
 template <class Game>
-class LyreFixture : public LyreLog, public ::testing::TestWithParam<int> {
+class LyreFixture : public fixtures::LogLines, public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     root = Object::Create("Lyre");
@@ -122,23 +102,7 @@ class LyreFixture : public LyreLog, public ::testing::TestWithParam<int> {
     game->wordPrefabRight = Word("Word Right", 90);
 
     player = Place("Player", {0, -3});
-    auto* animator = player->AddComponent<Animator>();
-    AnimationClip frets;
-    frets.name = "Frets";
-    frets.length = 1;
-    ClipCurve x;
-    x.component = "Transform";
-    x.field = "position";
-    x.keys = {{0, -3}, {1, 3}};
-    frets.curves.push_back(x);
-    AnimatorState state;
-    state.name = "Frets";
-    state.clip = "Frets";
-    state.speed = 0;
-    AnimatorLayer layer;
-    layer.states.push_back(state);
-    animator->controller.clips.push_back(frets);
-    animator->controller.layers.push_back(layer);
+    auto* animator = fixtures::AddFretsAnimator(player);
     game->avatarAnimator = animator;
 
     Object* hand = Place("Prompt", {0, 0});
@@ -167,19 +131,7 @@ class LyreFixture : public LyreLog, public ::testing::TestWithParam<int> {
     return t;
   }
   /// A stave to send notes from, its box at the top left.
-  MusicNoteSpawner* AddNoteStave() {
-    Object* o = Place("Note Stave", {-5, 3});
-    o->SetActive(false);
-    o->AddComponent<BoxCollider2D>()->size = {3, 2};
-    auto* spawner = o->AddComponent<MusicNoteSpawner>();
-    Object* note = Object::Create("Note", o);
-    note->SetActive(false);
-    auto* musical = note->AddComponent<MusicalNote>();
-    musical->noteRenderer = Object::Create("Picture", note)->AddComponent<SpriteRenderer>();
-    spawner->notePrefab = musical;
-    o->SetActive(true);
-    return spawner;
-  }
+  MusicNoteSpawner* AddNoteStave() { return fixtures::AddNoteStave(root, "Note Stave"); }
   void Start() { root->SetActive(true); }
   double Fps() const { return GetParam(); }
   double Frame() const { return 1.0 / Fps(); }

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "engine/data/assets.h"
 #include "engine/data/content.h"
 #include "engine/data/template.h"
+#include "engine/fixtures.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
@@ -46,45 +44,10 @@ KAVEL_COMPONENT(RecordingRhythmNote) { BASE(GenericRhythmNote); }
 
 namespace {
 
-namespace fs = std::filesystem;
-
-/// A content folder of the test's own, for stage data that the content check reads and for templates.
-class ContentFolder {
- public:
-  ContentFolder() {
-    dir_ = fs::temp_directory_path() / ("kavel-rhythm-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "templates");
-    fs::create_directories(dir_ / "stages");
-    previous_ = content::Root();
-    if (fs::exists(fs::path(previous_) / "shaders"))
-      fs::create_directory_symlink(fs::path(previous_) / "shaders", dir_ / "shaders");
-    content::SetRoot(dir_.string());
-  }
-  ~ContentFolder() {
-    content::SetRoot(previous_);
-    fs::remove_all(dir_);
-  }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
-
- private:
-  fs::path dir_;
-  std::string previous_;
-};
-
 /// A lyre of three strings made in code: notes 0, 1 and 2 at x = -1, 0 and 1, and a game that plays them.
-class RhythmTest : public ::testing::Test {
+class RhythmTest : public fixtures::LogsByLevel, public ::testing::Test {
  protected:
-  void SetUp() override {
-    sink_ = log::AddSink(
-        [this](log::Level level, std::string_view line) {
-          if (level == log::Level::Info) {
-            infos.emplace_back(line);
-          } else {
-            (level == log::Level::Error ? errors : warnings).emplace_back(line);
-          }
-        },
-        true);
-  }
+  void SetUp() override {}
 
   template <class Game = GenericRhythmGame>
   Game* MakeGame(std::vector<int> tune, bool withPrompt = false) {
@@ -113,20 +76,13 @@ class RhythmTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) app.Frame(1.0 / fps);
   }
   void Run(double seconds, int fps) { Frames(static_cast<int>(std::lround(seconds * fps)), fps); }
-  bool Logged(const std::string& line) const {
-    return std::find(infos.begin(), infos.end(), line) != infos.end();
-  }
 
-  ContentFolder folder;
+  fixtures::ScratchContent folder{"rhythm"};
   App app;
   std::vector<RecordingRhythmNote*> notes;
   std::vector<int> taps;
   int misses = 0;
   std::vector<double> explained;
-  std::vector<std::string> infos, warnings, errors;
-
- private:
-  log::SinkToken sink_;
 };
 
 class RhythmAtFrameRate : public RhythmTest, public ::testing::WithParamInterface<int> {};

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +10,7 @@
 #include "engine/data/assets.h"
 #include "engine/data/content.h"
 #include "engine/data/template.h"
+#include "engine/fixtures.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/layers.h"
 #include "engine/platform/events.h"
@@ -45,51 +43,14 @@ KAVEL_COMPONENT(RecordingRib) { BASE(RythmGameNote); }
 
 namespace {
 
-namespace fs = std::filesystem;
-
-/// A content folder of the test's own, for templates and stage data.
-class ContentFolder {
- public:
-  ContentFolder() {
-    dir_ = fs::temp_directory_path() / ("kavel-ribs-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "templates");
-    fs::create_directories(dir_ / "stages");
-    previous_ = content::Root();
-    if (fs::exists(fs::path(previous_) / "shaders"))
-      fs::create_directory_symlink(fs::path(previous_) / "shaders", dir_ / "shaders");
-    content::SetRoot(dir_.string());
-  }
-  ~ContentFolder() {
-    content::SetRoot(previous_);
-    fs::remove_all(dir_);
-  }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
-
- private:
-  fs::path dir_;
-  std::string previous_;
-};
-
 /// Adam's ribcage made in code: evens down the left, odds down the right, each rib 0.6 below the pair
 /// above it, carried by its own bone; and, when asked, Eve's skeleton with her own ribs. The camera shows
 /// 72 pixels a world unit.
-class RibsTest : public ::testing::Test {
+class RibsTest : public fixtures::LogsByLevel, public ::testing::Test {
  protected:
   void SetUp() override {
-    sink_ = log::AddSink(
-        [this](log::Level level, std::string_view line) {
-          if (level == log::Level::Info) {
-            infos.emplace_back(line);
-          } else {
-            (level == log::Level::Error ? errors : warnings).emplace_back(line);
-          }
-        },
-        true);
     platform::SetScreenSize({1280, 720});
-    Object* cam = Object::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPosition(glm::vec3(0, 0, -10));
-    cam->AddComponent<Camera>();
+    fixtures::MakeMainCamera();
   }
 
   RythmGame* MakeGame(int ribCount, std::vector<int> tune) {
@@ -148,9 +109,6 @@ class RibsTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) app.Frame(1.0 / fps);
   }
   void Run(double seconds, int fps) { Frames(static_cast<int>(std::lround(seconds * fps)), fps); }
-  bool Logged(const std::string& line) const {
-    return std::find(infos.begin(), infos.end(), line) != infos.end();
-  }
   int ActiveRibs() const {
     int n = 0;
     for (const Ref<Object>& r : skeleton->ribs) n += r->ActiveSelf() ? 1 : 0;
@@ -162,17 +120,13 @@ class RibsTest : public ::testing::Test {
     return n;
   }
 
-  ContentFolder folder;
+  fixtures::ScratchContent folder{"ribs"};
   App app;
   RythmGame* game = nullptr;
   EveDreamSkeleton* skeleton = nullptr;
   std::vector<RecordingRib*> notes;
   std::vector<int> taps;
   std::vector<double> missedAt, completedAt;
-  std::vector<std::string> infos, warnings, errors;
-
- private:
-  log::SinkToken sink_;
 };
 
 class RibsAtFrameRate : public RibsTest, public ::testing::WithParamInterface<int> {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/camera/camera.h"
+#include "engine/fixtures.h"
 #include "engine/physics/constant_force.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/app.h"
@@ -27,10 +28,7 @@ class RiverTest : public ::testing::Test {
     app.reset();
     app = std::make_unique<App>();
     lines.clear();
-    Object* cam = Object::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPosition(glm::vec3(0, 0, -10));
-    camera = cam->AddComponent<Camera>();
+    camera = fixtures::MakeMainCamera();
     basket = Object::Create("Basket");
     basket->transform().SetPosition(glm::vec3(-2, 0, 0));
     basket->AddComponent<CircleCollider2D>()->radius = 0.5f;

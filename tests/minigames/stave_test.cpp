@@ -6,6 +6,7 @@
 
 #include "behaviours/fades/scale_pulses.h"
 #include "behaviours/light/light_color_controller.h"
+#include "engine/fixtures.h"
 #include "engine/particles/particle_system.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/sprite_renderer.h"
@@ -35,32 +36,10 @@ class TapCounter : public Component {
   }
 };
 
-/// Logs of the run, and every error as a test failure.
-class StaveTestBase {
- protected:
-  StaveTestBase() {
-    sink_ = log::AddSink(
-        [this](log::Level level, std::string_view line) {
-          lines.emplace_back(line);
-          if (level == log::Level::Error) ADD_FAILURE() << line;
-        },
-        true);
-  }
-  bool Logged(std::string_view text) const {
-    for (const std::string& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
-  }
-  std::vector<std::string> lines;
-
- private:
-  log::SinkToken sink_;
-};
-
 // A stave whose box is 6 units wide and 5 high, its bottom-left corner at (-3, -2): columns one unit
 // apart from x = -3, rows one unit apart from y = -2. Its origin, where notes set off, is at (0, 1). The
 // note template has a picture below its root and, with `puff`, an evaporation effect.
-class StaveTest : public StaveTestBase, public ::testing::TestWithParam<int> {
+class StaveTest : public fixtures::LogLines, public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     stave = Object::Create("Stave");
@@ -379,7 +358,7 @@ TEST_P(StaveTest, AFloatingPictureTracesAFigureOfEight) {
 
 // A promise in the sky: a picture with its word, a colour timeline, a pulse and a box that come on when
 // it comes into focus, a target to lock into and a sound to show.
-class PromiseTest : public StaveTestBase, public ::testing::TestWithParam<int> {
+class PromiseTest : public fixtures::LogLines, public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     parent = Object::Create("Sky");

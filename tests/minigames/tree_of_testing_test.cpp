@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +8,7 @@
 #include "engine/data/assets.h"
 #include "engine/data/content.h"
 #include "engine/data/template.h"
+#include "engine/fixtures.h"
 #include "engine/physics/colliders.h"
 #include "engine/scene/app.h"
 #include "engine/scene/log.h"
@@ -25,45 +23,20 @@
 namespace kavel {
 namespace {
 
-namespace fs = std::filesystem;
-
 /// Words orbit at this radius before the game scales it, and start at this size and speed.
 constexpr float kWordRadius = 10;
 constexpr float kWordSize = 0.8f;
 constexpr float kWordSpeed = 1;
 
-/// A content folder of the test's own, holding the floating word as the stage's template is made (world
-/// text, a box collider, a swirling word and a selectable, stored inactive), with the game's fonts.
-class ContentFolder {
- public:
-  ContentFolder() {
-    dir_ = fs::temp_directory_path() / ("kavel-tree-" + std::to_string(::getpid()));
-    fs::create_directories(dir_ / "templates");
-    fs::create_directories(dir_ / "stages");
-    previous_ = content::Root();
-    for (const char* shared : {"fonts", "shaders", "text"})
-      if (fs::exists(fs::path(previous_) / shared))
-        fs::create_directory_symlink(fs::path(previous_) / shared, dir_ / shared);
-    Write("templates/word.yaml",
-          "name: Word\nactive: false\nTextMesh: {font: Andika, fontSize: 0.8, text: ''}\n"
-          "BoxCollider2D: {size: [3, 0.8]}\nSwirlingWord: {radius: 10, speed: 1}\nSelectable: {}\n");
-    content::SetRoot(dir_.string());
-  }
-  ~ContentFolder() {
-    content::SetRoot(previous_);
-    fs::remove_all(dir_);
-  }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
-
- private:
-  fs::path dir_;
-  std::string previous_;
-};
-
 /// A game of five phrases (two truths, three lies) on a fresh App at a frame rate.
 class TreeOfTestingTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The floating word as the stage's template is made: world text, a box collider, a swirling word and
+    // a selectable, stored inactive.
+    folder.Write("templates/word.yaml",
+                 "name: Word\nactive: false\nTextMesh: {font: Andika, fontSize: 0.8, text: ''}\n"
+                 "BoxCollider2D: {size: [3, 0.8]}\nSwirlingWord: {radius: 10, speed: 1}\nSelectable: {}\n");
     for (int i = 0; i < 5; ++i) text::SetEntry("Dialogue", Key(i), "phrase " + std::to_string(i));
     sink_ = log::AddSink(
         [this](log::Level level, std::string_view line) {
@@ -102,7 +75,8 @@ class TreeOfTestingTest : public ::testing::Test {
     s->SelectBy(Finger{});
   }
 
-  ContentFolder folder;
+  /// With the game's fonts, for the words.
+  fixtures::ScratchContent folder{"tree", {"fonts", "shaders", "text"}};
   App app;
   std::vector<std::string> warnings;
   int truths = 0, lies = 0;

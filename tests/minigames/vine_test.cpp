@@ -9,6 +9,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/data/template.h"
+#include "engine/fixtures.h"
 #include "engine/platform/events.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -30,10 +31,7 @@ class VineTest : public ::testing::Test {
   void SetUp() override {
     platform::SetScreenSize({1280, 720});
     app = std::make_unique<App>();
-    Object* camera = Object::Create("Main Camera");
-    camera->SetTag("MainCamera");
-    camera->transform().SetPosition(glm::vec3(0, 0, -10));
-    camera->AddComponent<Camera>();
+    fixtures::MakeMainCamera();
   }
   void TearDown() override {
     app.reset();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/camera/camera.h"
+#include "engine/fixtures.h"
 #include "engine/physics/colliders.h"
 #include "engine/platform/events.h"
 #include "engine/render/line_renderer.h"
@@ -47,10 +48,7 @@ class LeverTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     platform::SetScreenSize({1000, 1000});
-    Object* cam = Object::Create("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform().SetPosition(glm::vec3(0, 0, -10));
-    cam->AddComponent<Camera>();
+    fixtures::MakeMainCamera();
     Object* input = Object::Create("Input");
     touch = input->AddComponent<TouchInput>();
     input->AddComponent<SelectByFinger>();

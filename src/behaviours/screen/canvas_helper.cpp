@@ -32,9 +32,7 @@ void RecordScreenOnce() {
 
 const std::vector<Ref<CanvasHelper>>& CanvasHelper::Helpers() { return g_shared->helpers; }
 EventList<>& CanvasHelper::OnResolutionOrOrientationChanged() { return g_shared->changed; }
-platform::ScreenOrientation CanvasHelper::LastOrientation() { return g_shared->lastOrientation; }
 glm::vec2 CanvasHelper::LastResolution() { return g_shared->lastResolution; }
-glm::vec4 CanvasHelper::LastSafeArea() { return g_shared->lastSafeArea; }
 
 void CanvasHelper::Awake() {
   std::vector<Ref<CanvasHelper>>& helpers = g_shared->helpers;

@@ -24,10 +24,7 @@ class CanvasHelper : public Component {
   static const std::vector<Ref<CanvasHelper>>& Helpers();
   /// Fired (by code listeners) when the screen's size changes, or on a phone its orientation.
   static EventList<>& OnResolutionOrOrientationChanged();
-  /// The recorded screen, as of the last check.
-  static platform::ScreenOrientation LastOrientation();
   static glm::vec2 LastResolution();
-  static glm::vec4 LastSafeArea();
 
   /// Anchors the "SafeArea" child to the safe area, as fractions of the screen; nothing without one.
   void ApplySafeArea();

@@ -333,7 +333,6 @@ void AnimationMonitor::RegisterListener(Animator& animator, std::string animatio
   (*g_listeners)[Key(animator)] = std::move(animation);
 }
 
-size_t AnimationMonitor::ListenerCount() { return g_listeners->size(); }
 
 void AnimationMonitor::OnStateEnter(Animator& animator, const AnimatorStateInfo& state) {
   auto it = g_listeners->find(Key(animator));

@@ -115,7 +115,6 @@ class AnimationMonitor : public StateBehaviour {
  public:
   static void RegisterListener(Animator& animator, std::string animation);
   void OnStateEnter(Animator& animator, const AnimatorStateInfo& state) override;
-  static size_t ListenerCount();
 };
 
 /// Numbers the Entity beside it when it has none: 1 plus the largest id of the loaded scenes.

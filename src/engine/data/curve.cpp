@@ -24,11 +24,6 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
   return AnimationCurve({{t0, v0, 0, 0}, {t1, v1, 0, 0}});
 }
 
-void AnimationCurve::AddKey(Key key) {
-  auto at = std::upper_bound(keys_.begin(), keys_.end(), key.time,
-                             [](float t, const Key& k) { return t < k.time; });
-  keys_.insert(at, key);
-}
 
 void AnimationCurve::MakeLinear() {
   for (size_t i = 0; i < keys_.size(); ++i) {

@@ -36,7 +36,6 @@ class AnimationCurve {
   /// 0 with no keys; the key's value with one.
   float Evaluate(float time) const;
   const std::vector<Key>& Keys() const { return keys_; }
-  void AddKey(Key key);
   /// Makes every tangent the slope towards its neighbours, so the keys are joined by straight lines.
   void MakeLinear();
 

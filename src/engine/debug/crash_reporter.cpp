@@ -143,7 +143,6 @@ void Install() {
   ::backtrace(warm, 1);
 }
 
-bool Installed() { return installed; }
 
 void SetReportUncaughtErrorsAsFatal(bool fatal) { fatalSwitch = fatal; }
 bool ReportUncaughtErrorsAsFatal() { return fatalSwitch; }

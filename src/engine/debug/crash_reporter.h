@@ -17,7 +17,6 @@ inline constexpr size_t kMaxBytes = 64 * 1024;
 
 /// Hooks the fatal signals, the terminate handler and the error log. Needs a data folder.
 void Install();
-bool Installed();
 
 void SetReportUncaughtErrorsAsFatal(bool fatal);
 bool ReportUncaughtErrorsAsFatal();

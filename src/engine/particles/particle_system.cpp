@@ -110,9 +110,6 @@ void ParticleSystem::EmitCountAtPosition(glm::vec3 worldPoint, int count) {
   emitOrigin_ = nullptr;
 }
 
-void ParticleSystem::Simulate(float seconds) {
-  if (seconds > 0) Step(seconds * std::max(simulationSpeed, 0.f));
-}
 
 glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
   return simulationSpace == ParticleSpace::Local ? transform().TransformPoint(p.position) : p.position;

@@ -199,8 +199,6 @@ class ParticleSystem : public Renderer, public ui::Graphic {
   void EmitAtPosition(glm::vec3 worldPoint);
   /// The same with a count of its own: `count` particles born around a world point.
   void EmitCountAtPosition(glm::vec3 worldPoint, int count);
-  /// Runs the simulation forward by `seconds` of system time (before the simulation speed) now.
-  void Simulate(float seconds);
 
   /// Emitting, or stopped with particles still alive.
   bool isPlaying() const { return playing_; }

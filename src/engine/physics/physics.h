@@ -96,8 +96,6 @@ std::vector<Ref<Collider2D>> OverlapBoxAll(glm::vec2 centre, glm::vec2 size, flo
 Ref<Collider2D> OverlapPoint(glm::vec2 point, LayerMask mask = LayerMask::DefaultRaycastLayers());
 Ref<Collider2D> OverlapCircle(glm::vec2 centre, float radius,
                               LayerMask mask = LayerMask::DefaultRaycastLayers());
-Ref<Collider2D> OverlapBox(glm::vec2 centre, glm::vec2 size, float angle = 0,
-                           LayerMask mask = LayerMask::DefaultRaycastLayers());
 
 }  // namespace physics
 }  // namespace kavel

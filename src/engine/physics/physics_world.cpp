@@ -945,9 +945,6 @@ void Rigidbody2D::AddForce(glm::vec2 force) {
   if (rec_) rec_->body->ApplyForceToCenter(B(force), true);
 }
 
-void Rigidbody2D::AddForceAtPosition(glm::vec2 force, glm::vec2 worldPoint) {
-  if (rec_) rec_->body->ApplyForce(B(force), B(worldPoint), true);
-}
 
 void Rigidbody2D::AddTorque(float torque) {
   if (rec_) rec_->body->ApplyTorque(torque, true);
@@ -975,7 +972,6 @@ void Rigidbody2D::MoveRotation(float degrees) {
   rec_->moveAngle = glm::radians(degrees);
 }
 
-bool Rigidbody2D::IsSleeping() const { return rec_ && !rec_->body->IsAwake(); }
 
 void Rigidbody2D::WakeUp() {
   if (rec_) rec_->body->SetAwake(true);
@@ -1234,10 +1230,6 @@ Ref<Collider2D> OverlapPoint(glm::vec2 point, LayerMask mask) {
 }
 Ref<Collider2D> OverlapCircle(glm::vec2 centre, float radius, LayerMask mask) {
   auto all = OverlapCircleAll(centre, radius, mask);
-  return all.empty() ? Ref<Collider2D>() : all.front();
-}
-Ref<Collider2D> OverlapBox(glm::vec2 centre, glm::vec2 size, float angle, LayerMask mask) {
-  auto all = OverlapBoxAll(centre, size, angle, mask);
   return all.empty() ? Ref<Collider2D>() : all.front();
 }
 

@@ -39,7 +39,6 @@ class Rigidbody2D : public Component {
 
   /// Newtons at the centre of mass, for the next step only (call it every step for a steady push).
   void AddForce(glm::vec2 force);
-  void AddForceAtPosition(glm::vec2 force, glm::vec2 worldPoint);
   /// Newton-metres, for the next step only.
   void AddTorque(float torque);
   /// Newton-seconds at the centre of mass: changes the velocity at once.
@@ -49,7 +48,6 @@ class Rigidbody2D : public Component {
   void MovePosition(glm::vec2 worldPosition);
   void MoveRotation(float degrees);
 
-  bool IsSleeping() const;
   void WakeUp();
   bool IsInWorld() const { return rec_ != nullptr; }
   void SetSimulated(bool on) { simulated = on; }

@@ -64,17 +64,9 @@ bool Mixer::Paused() const {
   std::lock_guard lock(mutex_);
   return paused_;
 }
-void Mixer::SetMasterVolume(float volume) {
-  std::lock_guard lock(mutex_);
-  masterVolume_ = std::clamp(volume, 0.f, 1.f);
-}
 uint64_t Mixer::FramesRendered() const {
   std::lock_guard lock(mutex_);
   return framesRendered_;
-}
-size_t Mixer::VoiceCount() const {
-  std::lock_guard lock(mutex_);
-  return voiceCount_;
 }
 
 void Mixer::ReleaseFinished() {

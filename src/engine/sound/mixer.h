@@ -70,13 +70,11 @@ class Mixer : public platform::AudioRender {
   /// Stops everything: while paused, Render writes silence and no playhead moves.
   void SetPaused(bool paused);
   bool Paused() const;
-  void SetMasterVolume(float volume);
 
   /// Mixes `frames` frames of interleaved stereo into `out` (overwriting it). Audio thread.
   void Render(float* out, int frames) override;
   /// Frames rendered while not paused: the device's clock.
   uint64_t FramesRendered() const;
-  size_t VoiceCount() const;
   /// Frees voices that have finished; main thread, so that clips are never freed on the audio thread.
   void ReleaseFinished();
 

@@ -323,9 +323,6 @@ void Sound::ResumeAll() {
   log::Info("Sound resumed");
 }
 
-size_t Sound::InstanceCount() const {
-  return std::count_if(instances_.begin(), instances_.end(), [](auto& in) { return in && !in->stopped; });
-}
 
 // ---- the frame ----
 

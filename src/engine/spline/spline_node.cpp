@@ -13,11 +13,6 @@ void SplineNode::Connect(Spline* spline, int point) {
   spline->AddNode(point, this);
 }
 
-void SplineNode::Disconnect(Spline* spline) {
-  if (!spline) return;
-  std::erase_if(connections, [&](const SplineConnection& c) { return c.spline.get() == spline; });
-  spline->RemoveNode(this);
-}
 
 const SplineConnection* SplineNode::ConnectionOn(const Spline* spline) const {
   for (const SplineConnection& c : connections)

@@ -30,8 +30,6 @@ class SplineNode : public Component {
 
   /// Adds a connection from code and tells the spline at once.
   void Connect(Spline* spline, int point);
-  /// Removes every connection to `spline`.
-  void Disconnect(Spline* spline);
   /// The connection of this node on `spline`, or null. With several on it (a spline that meets itself),
   /// the first.
   const SplineConnection* ConnectionOn(const Spline* spline) const;

@@ -169,9 +169,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::shared_ptr<GlyphA
 const std::string& Font::path() const { return impl_->path; }
 const FontMetrics& Font::metrics() const { return impl_->metrics; }
 GlyphAtlas& Font::atlas() const { return *impl_->atlas; }
-const std::shared_ptr<GlyphAtlas>& Font::sharedAtlas() const { return impl_->atlas; }
 
-bool Font::HasCodepoint(char32_t c) const { return FT_Get_Char_Index(impl_->face, FT_ULong(c)) != 0; }
 
 std::vector<ShapedGlyph> Font::Shape(std::span<const char32_t> codepoints) const {
   std::vector<ShapedGlyph> out;
@@ -321,7 +319,6 @@ std::shared_ptr<Font> FindFont(std::string_view name) {
   return nullptr;
 }
 
-std::shared_ptr<GlyphAtlas> SharedAtlas() { return Reg().atlas; }
 
 std::vector<std::string> RegisteredFonts() {
   Registry& r = Reg();

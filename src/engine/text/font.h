@@ -88,15 +88,12 @@ class Font {
   const std::string& path() const;
   const FontMetrics& metrics() const;
   GlyphAtlas& atlas() const;
-  const std::shared_ptr<GlyphAtlas>& sharedAtlas() const;
 
   /// Shapes a run of code points (one paragraph, left to right). Combining marks come out attached to
   /// their base, in its cluster.
   std::vector<ShapedGlyph> Shape(std::span<const char32_t> codepoints) const;
   /// The glyph's atlas entry, rendering it on first use.
   const GlyphInfo& Glyph(uint32_t glyph);
-  /// Whether the font has a glyph for the code point.
-  bool HasCodepoint(char32_t c) const;
   /// Renders the glyphs of a text ahead of use (behind a loading screen), so that the first frame that
   /// shows it does not stall: a glyph takes about 1.7 ms on a desktop.
   void Prewarm(std::string_view utf8);
@@ -120,7 +117,6 @@ std::shared_ptr<Font> FindFont(std::string_view name);
 inline constexpr std::string_view kDefaultFont = "Andika";
 /// Where the game's own fonts are: the content folder's fonts/.
 std::string BundledFontDirectory();
-std::shared_ptr<GlyphAtlas> SharedAtlas();
 std::vector<std::string> RegisteredFonts();
 
 }  // namespace kavel::text

@@ -21,11 +21,6 @@ struct Placed {
 };
 }  // namespace
 
-void TextLayout::SetCharacterColor(int i, const Color& c) {
-  if (i < 0 || i >= int(characters.size())) return;
-  const CharacterInfo& ch = characters[size_t(i)];
-  for (int v = 0; v < ch.vertexCount; ++v) vertices[size_t(ch.firstVertex + v)].color = c;
-}
 
 void TextLayout::SetCharacterAlpha(int i, float alpha) {
   if (i < 0 || i >= int(characters.size())) return;

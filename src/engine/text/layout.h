@@ -75,8 +75,6 @@ struct TextLayout {
   /// The atlas generation the uvs were made for (a grown atlas needs a new layout).
   unsigned atlasGeneration = 0;
 
-  /// Gives every vertex of character i this colour.
-  void SetCharacterColor(int i, const Color& c);
   /// Gives every vertex of character i this alpha, keeping its red, green and blue.
   void SetCharacterAlpha(int i, float alpha);
 };

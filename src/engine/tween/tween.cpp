@@ -766,21 +766,12 @@ Sequence& Sequence::Join(Tween t) {
   if (HotOf(*this)) Adopt(*this, t, TweenSystem::Current()->cold(index).lastChildAt);
   return *this;
 }
-Sequence& Sequence::Insert(float seconds, Tween t) {
-  if (HotOf(*this)) Adopt(*this, t, seconds);
-  return *this;
-}
 Sequence& Sequence::AppendInterval(float seconds) {
   if (!HotOf(*this)) return *this;
   TweenSystem* sys = TweenSystem::Current();
   // An interval is an empty span: a callback that does nothing, at the new end.
   float end = sys->SequenceLength(index) + std::max(0.f, seconds);
   sys->cold(index).children.push_back(Child{0, 0, end, {}});
-  return *this;
-}
-Sequence& Sequence::PrependInterval(float seconds) {
-  if (!HotOf(*this)) return *this;
-  for (Child& ch : TweenSystem::Current()->cold(index).children) ch.at += std::max(0.f, seconds);
   return *this;
 }
 Sequence& Sequence::AppendCallback(const Thing* owner, std::function<void()> fn) {
@@ -1016,10 +1007,6 @@ int RewindAll() {
 int Rewind(std::string_view id) {
   TweenSystem* s = TweenSystem::Current();
   return ForMatching([&](uint32_t i) { return s->cold(i).id == id; }, [&](uint32_t i) { s->Rewind(i); });
-}
-int KillAll() {
-  TweenSystem* s = TweenSystem::Current();
-  return ForMatching([](uint32_t) { return true; }, [&](uint32_t i) { s->Kill(i, false); });
 }
 int CountOf(const Thing& target) {
   ThingId id = target.Id();

@@ -103,11 +103,7 @@ class Sequence : public Tween {
   Sequence& Append(Tween t);
   /// At the same time as the last appended or joined tween.
   Sequence& Join(Tween t);
-  /// At `seconds` from the start of the sequence.
-  Sequence& Insert(float seconds, Tween t);
   Sequence& AppendInterval(float seconds);
-  /// Moves everything already in the sequence later by `seconds`.
-  Sequence& PrependInterval(float seconds);
   Sequence& AppendCallback(const Thing* owner, std::function<void()> fn);
   Sequence& InsertCallback(float seconds, const Thing* owner, std::function<void()> fn);
 };
@@ -172,7 +168,6 @@ int Kill(std::string_view id, bool complete = false);
 /// Every running tween back to its start, paused.
 int RewindAll();
 int Rewind(std::string_view id);
-int KillAll();
 /// Top-level tweens of a target that are still active.
 int CountOf(const Thing& target);
 /// Every active tween, sequences' children included.

@@ -113,10 +113,6 @@ int ImageEraser::Dab(glm::vec2 c, float radius) {
   return StampBrush(*tex_, {x0, y0}, brush).cleared;
 }
 
-int ImageEraser::Erase(glm::vec2 fromScreen, glm::vec2 toScreen) {
-  float carry = 0;
-  return Stroke(fromScreen, toScreen, carry);
-}
 
 int ImageEraser::Stroke(glm::vec2 fromScreen, glm::vec2 toScreen, float& carry) {
   Image* img = Target();

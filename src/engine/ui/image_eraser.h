@@ -74,9 +74,6 @@ class ImageEraser : public Component {
 
   /// The share of the pixels visible at the start that are clear now, 0..1.
   float ErasedFraction() const { return visible_ > 0 ? float(cleared_) / float(visible_) : 0.f; }
-  /// Wipes along a stroke between two screen points (pixels, y up), from a dab at its start; returns
-  /// the pixels it cleared.
-  int Erase(glm::vec2 fromScreen, glm::vec2 toScreen);
 
  protected:
   void Start() override;

@@ -179,8 +179,6 @@ class LyreHero : public Component {
 
   /// The world position of a lane's end; the origin for a lane outside `frets` or a missing one.
   glm::vec3 LaneEnd(int lane) const;
-  /// The lane a flying word travels, or -1 when it is not in flight.
-  int LaneOf(const text::TextMesh* word) const;
   /// The bar lines now on their way, oldest first.
   std::vector<Ref<SpriteRenderer>> BarLines() const;
 

@@ -193,11 +193,6 @@ void LeverPuzzleManager::FadeOut() {
   }
 }
 
-std::vector<Ref<PointPath>> LeverPuzzleManager::GetPaths() const {
-  std::vector<Ref<PointPath>> out;
-  for (const LeverPath& entry : leverPaths) out.push_back(entry.path);
-  return out;
-}
 
 namespace {
 void DescribePathVertex(TypeBuilder<LeverPuzzleManager::PathVertex>& type) {

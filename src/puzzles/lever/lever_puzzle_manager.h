@@ -81,7 +81,6 @@ class LeverPuzzleManager : public Component {
   void PuzzleProgress(float progress);
   /// Fades every sprite of the tokens and homes, and every groove's line, to nothing over a second.
   void FadeOut();
-  std::vector<Ref<PointPath>> GetPaths() const;
 
   static constexpr float kFadeSeconds = 1;
 

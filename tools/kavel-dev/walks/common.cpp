@@ -223,6 +223,26 @@ bool ReadOpenNarrations(Player& player) {
   return player.Fail("narration panels kept opening one after another"), false;
 }
 
+std::string FirstOpen(Player& player, std::span<const char* const> panels) {
+  for (const char* panel : panels)
+    if (InStage(player, panel)) return panel;
+  return "";
+}
+
+bool ReadToEnd(Player& player, const std::string& panel, const std::string& shot) {
+  const std::string next = panel + "/Next";
+  for (int press = 0; press < 6 && InStage(player, panel); ++press) {
+    if (!player.Within([&] { return !InStage(player, panel) || Shown(InStage(player, next)); }, 4)) break;
+    if (!InStage(player, panel)) return true;
+    player.Wait(0.6);
+    if (press == 0 && !shot.empty()) player.Shot(shot);
+    if (Object* arrow = InStage(player, next)) player.TapObject(*arrow);
+    player.Wait(0.4);
+  }
+  return player.WaitFor([&] { return !InStage(player, panel); }, 3,
+                        fmt::format("the narration \"{}\" to close", panel));
+}
+
 bool PickUpSeed(Player& player, std::string_view path, const std::string& shot,
                 const std::function<bool()>& onPicked) {
   Object* seed = InStage(player, path);
@@ -291,6 +311,17 @@ float CameraStray(Player& player, double seconds) {
     if (held) furthest = std::max(furthest, glm::distance(glm::vec2(held->transform().position()), rest));
   }
   return furthest;
+float LaneX(Player& player, std::string_view prefix, int lane) {
+  Object* o = InStage(player, fmt::format("{} {}", prefix, lane));
+  return o ? o->transform().position().x : std::numeric_limits<float>::quiet_NaN();
+}
+
+int LaneAt(Player& player, std::string_view who, std::string_view prefix, int lanes) {
+  Object* o = InStage(player, who);
+  if (!o) return -1;
+  for (int lane = 0; lane < lanes; ++lane)
+    if (std::abs(o->transform().position().x - LaneX(player, prefix, lane)) < 0.05f) return lane;
+  return -1;
 }
 
 }  // namespace kavel::dev::walk

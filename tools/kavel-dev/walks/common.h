@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,12 @@ bool ReadIfOpen(Player& player, std::string_view panel, double seconds = 1, cons
 /// played first may have opened one (tapped a person) or let a reminder come up, and the panel's arrow
 /// can lie over what the walk is to touch next. True when none is left open.
 bool ReadOpenNarrations(Player& player);
+/// The first of `panels` (paths in the stage) that shows, or empty.
+std::string FirstOpen(Player& player, std::span<const char* const> panels);
+/// Reads the panel at `panel` to its end from whatever line it shows, pressing its arrow as a reader would
+/// (the first line pictured as `shot` when given), and waits for it to close. For walks that finish from
+/// wherever they find the story: a panel that is not open reads as done.
+bool ReadToEnd(Player& player, const std::string& panel, const std::string& shot = "");
 /// Taps a seed lying in the stage (a path in it): the robin hops to it, the seed goes, and the journal
 /// shows its card (pictured as `shot`) and writes its name in; true once the journal has shut again.
 /// `onPicked` looks at the scene as soon as the seed has gone: it returns false, having failed the walk,
@@ -71,6 +78,13 @@ bool BeginStory(Player& player);
 bool BeginAfresh(Player& player);
 /// Waits for an interface button to show, and presses it.
 bool Press(Player& player, std::string_view path, const std::string& what);
+
+/// World x of lane `lane` of a row of lanes, the objects "`prefix` 0", "`prefix` 1", ... in the stage; NaN
+/// when that lane is not there.
+float LaneX(Player& player, std::string_view prefix, int lane);
+/// The lane (of `lanes` such) that the object at `who` stands at the foot of, by its x; -1 while it is
+/// between two or not there.
+int LaneAt(Player& player, std::string_view who, std::string_view prefix, int lanes);
 
 /// Whether the letterbox bars are (almost) open, so that the picture shows.
 bool BarsOpen(Player& player);

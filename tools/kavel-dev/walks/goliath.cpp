@@ -36,19 +36,8 @@ DavidVsGoliathBattle* Battle(Player& player) {
   return o ? o->GetComponent<DavidVsGoliathBattle>() : nullptr;
 }
 
-float LaneX(Player& player, int lane) {
-  Object* path = walk::InStage(player, "Paths/Path " + std::to_string(lane));
-  return path ? path->transform().position().x : std::numeric_limits<float>::quiet_NaN();
-}
-
 /// The path David stands at the foot of, by where he is; -1 while he is between two.
-int DavidLane(Player& player) {
-  Object* david = walk::InStage(player, "David");
-  if (!david) return -1;
-  for (int lane = 0; lane < kLanes; ++lane)
-    if (std::abs(david->transform().position().x - LaneX(player, lane)) < 0.05f) return lane;
-  return -1;
-}
+int DavidLane(Player& player) { return walk::LaneAt(player, "David", "Paths/Path", kLanes); }
 
 /// Whether the giant's mouth shows open in a shout.
 bool Shouting(Player& player) {

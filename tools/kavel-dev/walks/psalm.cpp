@@ -28,19 +28,10 @@ LyreHero* Game(Player& player) {
   return o ? o->GetComponent<LyreHero>() : nullptr;
 }
 
-float LaneX(Player& player, int lane) {
-  Object* s = walk::InStage(player, "Strings/String " + std::to_string(lane));
-  return s ? s->transform().position().x : std::numeric_limits<float>::quiet_NaN();
-}
+float LaneX(Player& player, int lane) { return walk::LaneX(player, "Strings/String", lane); }
 
 /// The string David stands under, by where he is; -1 while he is between two.
-int DavidLane(Player& player) {
-  Object* david = walk::InStage(player, "David");
-  if (!david) return -1;
-  for (int lane = 0; lane < kLanes; ++lane)
-    if (std::abs(david->transform().position().x - LaneX(player, lane)) < 0.05f) return lane;
-  return -1;
-}
+int DavidLane(Player& player) { return walk::LaneAt(player, "David", "Strings/String", kLanes); }
 
 /// The string of the word that will land next: of the words showing on the strings, the one nearest its
 /// end. -1 when none shows.

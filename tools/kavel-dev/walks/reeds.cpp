@@ -22,30 +22,6 @@ constexpr const char* kPanels[] = {"Intro Story",  "Weave Story",  "Mother Says"
 
 glm::vec2 At(const Object& o) { return glm::vec2(o.transform().position()); }
 
-/// The first narration panel that shows, or empty.
-std::string OpenPanel(Player& player) {
-  for (const char* panel : kPanels)
-    if (walk::InStage(player, panel)) return panel;
-  return "";
-}
-
-/// Reads an open panel to its end from whatever line it shows, pressing its arrow as a reader would.
-bool ReadToEnd(Player& player, const std::string& panel, const std::string& shot = "") {
-  const std::string next = panel + "/Next";
-  for (int press = 0; press < 6 && walk::InStage(player, panel); ++press) {
-    if (!player.Within(
-            [&] { return !walk::InStage(player, panel) || walk::Shown(walk::InStage(player, next)); }, 4))
-      break;
-    if (!walk::InStage(player, panel)) return true;
-    player.Wait(0.6);
-    if (press == 0 && !shot.empty()) player.Shot(shot);
-    if (Object* arrow = walk::InStage(player, next)) player.TapObject(*arrow);
-    player.Wait(0.4);
-  }
-  return player.WaitFor([&] { return !walk::InStage(player, panel); }, 3,
-                        fmt::format("the narration \"{}\" to close", panel));
-}
-
 /// The number of the reed or bundle whose state shows ("Ready" or "Carry"), or 0.
 int Showing(Player& player, const char* what) {
   for (int n = 1; n <= kReeds; ++n)
@@ -75,8 +51,9 @@ bool Cut(Player& player, int n, const std::string& shot) {
     player.Wait(0.3);
     player.Shot("reeds-falling");
   }
-  return player.WaitFor([&] { return Showing(player, "Carry") == n || OpenPanel(player) != ""; }, 3,
-                        fmt::format("reed {} to fall and lie on the sand", n));
+  return player.WaitFor(
+      [&] { return Showing(player, "Carry") == n || walk::FirstOpen(player, kPanels) != ""; }, 3,
+      fmt::format("reed {} to fall and lie on the sand", n));
 }
 
 /// Drags the cut bundle from where it lies to the pile (or, `shortOf`, to the sand well short of it).
@@ -105,8 +82,8 @@ KAVEL_WALK_FROM("reeds", reeds, "reeds") {
   bool triedShort = false, lingered = false, askedMother = false;
   for (int step = 0; step < 60 && !player.Failed(); ++step) {
     if (InStage(player, "Onward")) break;
-    if (std::string panel = OpenPanel(player); !panel.empty()) {
-      if (!ReadToEnd(player, panel, panel == "Intro Story" ? "reeds-intro" : "")) return;
+    if (std::string panel = walk::FirstOpen(player, kPanels); !panel.empty()) {
+      if (!walk::ReadToEnd(player, panel, panel == "Intro Story" ? "reeds-intro" : "")) return;
       continue;
     }
     if (int n = Showing(player, "Ready")) {
@@ -149,8 +126,9 @@ KAVEL_WALK_FROM("reeds", reeds, "reeds") {
         if (!player.WaitFor(back, 2, "a bundle dropped short of the pile to glide back")) return;
       }
       if (!Carry(player, n, false, n == 1 ? "reeds-carry" : "")) return;
-      if (!player.WaitFor([&] { return PiledBundles(player) > before || OpenPanel(player) != ""; }, 2,
-                          fmt::format("bundle {} to lie on the pile", n)))
+      if (!player.WaitFor(
+              [&] { return PiledBundles(player) > before || walk::FirstOpen(player, kPanels) != ""; }, 2,
+              fmt::format("bundle {} to lie on the pile", n)))
         return;
       continue;
     }

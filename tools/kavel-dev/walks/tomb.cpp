@@ -32,30 +32,6 @@ constexpr float kDoorX = 3.2f, kOpenX = 0.0f;
 
 glm::vec2 At(const Object& o) { return glm::vec2(o.transform().position()); }
 
-/// The first narration panel that shows, or empty.
-std::string OpenPanel(Player& player) {
-  for (const char* panel : kPanels)
-    if (walk::InStage(player, panel)) return panel;
-  return "";
-}
-
-/// Reads an open panel to its end from whatever line it shows, pressing its arrow as a reader would.
-bool ReadToEnd(Player& player, const std::string& panel, const std::string& shot = "") {
-  const std::string next = panel + "/Next";
-  for (int press = 0; press < 6 && walk::InStage(player, panel); ++press) {
-    if (!player.Within(
-            [&] { return !walk::InStage(player, panel) || walk::Shown(walk::InStage(player, next)); }, 4))
-      break;
-    if (!walk::InStage(player, panel)) return true;
-    player.Wait(0.6);
-    if (press == 0 && !shot.empty()) player.Shot(shot);
-    if (Object* arrow = walk::InStage(player, next)) player.TapObject(*arrow);
-    player.Wait(0.4);
-  }
-  return player.WaitFor([&] { return !walk::InStage(player, panel); }, 3,
-                        fmt::format("the narration \"{}\" to close", panel));
-}
-
 /// A quick stroke down across the seal.
 void SwipeSeal(Player& player) {
   Object* seal = walk::InStage(player, "Tomb/Seal");
@@ -97,11 +73,11 @@ KAVEL_WALK_FROM("tomb", tomb, "tomb") {
   bool swipedTooSoon = false, lingered = false, triedHalfWay = false, askedWomen = false;
   for (int step = 0; step < 80 && !player.Failed(); ++step) {
     if (InStage(player, "Onward")) break;
-    if (std::string panel = OpenPanel(player); !panel.empty()) {
-      if (!ReadToEnd(player, panel,
-                     panel == "Welcome"      ? "tomb-welcome"
-                     : panel == "Open Story" ? "tomb-open"
-                                             : ""))
+    if (std::string panel = walk::FirstOpen(player, kPanels); !panel.empty()) {
+      if (!walk::ReadToEnd(player, panel,
+                           panel == "Welcome"      ? "tomb-welcome"
+                           : panel == "Open Story" ? "tomb-open"
+                                                   : ""))
         return;
       continue;
     }
@@ -132,8 +108,9 @@ KAVEL_WALK_FROM("tomb", tomb, "tomb") {
       player.Shot("tomb-seal");
       player.Say("swiping across the seal");
       SwipeSeal(player);
-      if (!player.WaitFor([&] { return !InStage(player, "Seal Waiting") || OpenPanel(player) != ""; }, 2,
-                          "the seal to break"))
+      if (!player.WaitFor(
+              [&] { return !InStage(player, "Seal Waiting") || walk::FirstOpen(player, kPanels) != ""; }, 2,
+              "the seal to break"))
         return;
       if (InStage(player, "Seal Breaking")) {
         // The seal snaps with a jolt of the whole view, which settles at once.
@@ -179,8 +156,9 @@ KAVEL_WALK_FROM("tomb", tomb, "tomb") {
       }
       player.Say("dragging the stone to the end of its groove");
       if (!DragStone(player, kOpenX - 0.2f, 1.2)) return;
-      if (!player.WaitFor([&] { return !InStage(player, "Stone Waiting") || OpenPanel(player) != ""; }, 2,
-                          "the stone to roll back from the door"))
+      if (!player.WaitFor(
+              [&] { return !InStage(player, "Stone Waiting") || walk::FirstOpen(player, kPanels) != ""; }, 2,
+              "the stone to roll back from the door"))
         return;
       // The great stone comes to rest with a heavy shake, and the doorway is full of light.
       if (!InStage(player, "Stone Waiting")) {
