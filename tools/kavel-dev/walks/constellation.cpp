@@ -4,6 +4,7 @@
 // of light running out to the next star, until the tent of stars is whole and the promise is told.
 #include <fmt/format.h>
 
+#include "engine/render/sprite_renderer.h"
 #include "kavel-dev/walks/common.h"
 #include "minigames/constellation/constellation_star.h"
 #include "minigames/constellation/star_constellation.h"
@@ -61,9 +62,24 @@ KAVEL_WALK_FROM("constellation", constellation, "constellation") {
   if (!figure) return player.Fail("the sky has no constellation");
 
   // Two counted, then the fifth out of turn: it shakes, and the counting starts again from one.
-  if (!TapStar(player, 1) || !TapStar(player, 2)) return;
+  // The hand does not vanish at the first star: it fades, and is gone a moment later.
+  Object* first = Star(player, 1);
+  if (!first) return player.Fail("star 1 is not in the sky");
+  player.TapObject(*first);
+  player.Wait(0.15);
+  {
+    Object* pointer = InStage(player, "Playing/Hand/Pointer");
+    auto* sprite = pointer ? pointer->GetComponent<SpriteRenderer>() : nullptr;
+    if (!sprite) return player.Fail("the hand vanished at once when the first star was counted");
+    if (sprite->color.w <= 0.05f || sprite->color.w >= 0.95f)
+      return player.Fail(
+          fmt::format("the hand is not fading after the first star (alpha {:.2f})", sprite->color.w));
+  }
+  player.Wait(0.2);
+  if (!TapStar(player, 2)) return;
   if (figure->lastStarIndex != 1) return player.Fail("two stars tapped in turn were not both counted");
-  if (InStage(player, "Playing/Hand")) return player.Fail("the hand still points after the first star");
+  if (InStage(player, "Playing/Hand/Pointer"))
+    return player.Fail("the hand still points after the first star");
   const float resting = ScaleOf(player, 3);
   if (ScaleOf(player, 1) <= resting * 1.5f) return player.Fail("the first star did not grow when counted");
   player.Shot("constellation-two");

@@ -3,7 +3,9 @@
 // stays dark; pushes a second light against it, which is held back, both shaking, and goes back. Then it
 // looks at the ring and slides the lights home one point at a time, the shortest way it can find from
 // wherever they are, each place glowing as its light comes, until all four shine and the promise is told.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <deque>
 #include <map>
 
@@ -127,6 +129,23 @@ KAVEL_WALK_FROM("star-ring", star_ring, "star-ring") {
       player.Wait(0.6);
       player.Shot("star-ring-hand");
     }
+    // The lights wobble now and then, each in its own time: within two and a half seconds every one has
+    // swelled or shrunk from its size by a few hundredths.
+    std::array<float, 4> widest{};
+    player.Within(
+        [&] {
+          bool all = true;
+          for (int t = 0; t < 4; ++t) {
+            if (Object* light = InStage(player, std::string(kLights[t]) + "/Light"))
+              widest[t] = std::max(widest[t], std::abs(light->transform().localScale().x - 1));
+            all = all && widest[t] >= 0.03f;
+          }
+          return all;
+        },
+        2.5);
+    for (int t = 0; t < 4; ++t)
+      if (widest[t] < 0.03f)
+        return player.Fail(fmt::format("the light {} never wobbled (at most {:.3f})", kLights[t], widest[t]));
     player.Wait(4);
     if (!ReadNarration(player, "Playing/Hint", 1, "star-ring-hint")) return;
   }
@@ -145,7 +164,8 @@ KAVEL_WALK_FROM("star-ring", star_ring, "star-ring") {
     if (at[2] != 7) return player.Fail(fmt::format("the rose light went to {}, not 7", at[2]));
     player.Wait(1.1);
     if (FillOf(player, "Green Place") != 0) return player.Fail("the green place glows for the rose light");
-    if (InStage(player, "Playing/Hand")) return player.Fail("the hand still shows after a light moved");
+    if (InStage(player, "Playing/Hand/Pointer"))
+      return player.Fail("the hand still shows after a light moved");
     glm::vec2 green = PointOnScreen(player, 6), rose = PointOnScreen(player, 7);
     player.Press(green);
     for (int i = 1; i <= 10; ++i) {
