@@ -311,6 +311,8 @@ float CameraStray(Player& player, double seconds) {
     if (held) furthest = std::max(furthest, glm::distance(glm::vec2(held->transform().position()), rest));
   }
   return furthest;
+}
+
 float LaneX(Player& player, std::string_view prefix, int lane) {
   Object* o = InStage(player, fmt::format("{} {}", prefix, lane));
   return o ? o->transform().position().x : std::numeric_limits<float>::quiet_NaN();
