@@ -24,7 +24,7 @@ int WalkersInView(Player& player) {
 /// Whether the song's line shows, in the colour 0xRRGGBB (as the stage writes it).
 bool LyricIn(Player& player, unsigned rgb) {
   Object* o = walk::InStage(player, "Song Words/Line");
-  auto* text = o ? o->GetComponent<Text>() : nullptr;
+  auto* text = o ? o->GetComponent<ui::Text>() : nullptr;
   if (!text || text->text.empty()) return false;
   const glm::vec3 want(float((rgb >> 16) & 0xff) / 255, float((rgb >> 8) & 0xff) / 255,
                        float(rgb & 0xff) / 255);
@@ -56,6 +56,7 @@ KAVEL_WALK_FROM("shore", shore, "shore") {
   // Close to the teacher the song's next line comes in amber, as if the robin sang along.
   if (!player.WaitFor([&] { return LyricIn(player, 0x8a4410); }, 12, "the song's line in amber by the water"))
     return;
+  player.Wait(1.5);  // the line fades in
   player.Shot("shore-water-song");
 
   // Back at the fork, a tap on the teacher walks the robin down to the water again, and he begins his story.
