@@ -11,6 +11,7 @@
 #include <string>
 
 #include "behaviours/light/light_color_controller.h"
+#include "behaviours/particles/particle_controllers.h"
 #include "core/narration/narration.h"
 #include "engine/render/light.h"
 #include "engine/states/state_machine.h"
@@ -53,6 +54,21 @@ void Circle(Player& player, glm::vec2 centre, float turns, double seconds) {
   player.Press(point(0));
   for (int i = 1; i <= steps; ++i) player.MoveTo(point(i));
   player.Release();
+}
+
+/// The motes' lights out over the garden, away from the dial's middle (each mote carries one).
+int MoteLights(Player& player) {
+  Object* o = walk::InStage(player, "Creation/Dial/Motes");
+  auto* attach = o ? o->GetComponent<AttachGameObjectsToParticles>() : nullptr;
+  if (!attach) return 0;
+  int out = 0;
+  for (const Ref<Object>& ref : attach->instances()) {
+    Object* mote = ref.get();
+    if (mote && mote->ActiveInHierarchy() && mote->GetComponent<Light2D>() &&
+        glm::length(glm::vec2(mote->transform().position() - o->transform().position())) > 2)
+      ++out;
+  }
+  return out;
 }
 
 /// The first narration panel that shows, with the lines it has left; empty when none shows.
@@ -125,15 +141,24 @@ KAVEL_WALK_FROM("first-light", first_light, "first-light") {
       player.Shot("first-light-burst");
       continue;
     }
+    // Motes of light came out of the dial as it turned, each lighting the dark round it, and the dial
+    // makes no more once the finger is off it.
+    const int motes = MoteLights(player);
+    if (turns == 1 && motes == 0) return player.Fail("no motes of light come out of the dial as it turns");
     player.Wait(1);
     if (!(Daylight(player) > before)) return player.Fail("a turn of the dial brought no more light");
+    Object* moteSystem = InStage(player, "Creation/Dial/Motes");
+    auto* ps = moteSystem ? moteSystem->GetComponent<ParticleSystem>() : nullptr;
+    if (!ps || ps->rateOverTime != 0)
+      return player.Fail("motes keep coming from the dial with no finger on it");
     if (!turningShot && Daylight(player) > 0.3f) {
       if (!InStage(player, "Creation/Stream/Star Stream"))
         return player.Fail("no stars stream as the light grows");
       player.Shot("first-light-turning");
       turningShot = true;
     }
-    player.Say(fmt::format("turn {}: the light stands at {:.2f}", turns, Daylight(player)));
+    player.Say(fmt::format("turn {}: the light stands at {:.2f}, {} motes lit round the dial", turns,
+                           Daylight(player), motes));
   }
   if (StoryState(player) != "Day")
     return player.Fail("the story did not come to the day (" + StoryState(player) + ")");

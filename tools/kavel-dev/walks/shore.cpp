@@ -2,6 +2,7 @@
 // boat and waits there until people come walking along the sand to join the crowd; back to the fork, and down
 // between the people to the water's edge; a tap on the teacher in his boat walks it there again and he begins
 // his story; then along the shore to the east end, where the arrow shows the way on.
+#include "engine/ui/text.h"
 #include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
@@ -18,6 +19,16 @@ int WalkersInView(Player& player) {
     if (at.x > 0 && at.x < player.ScreenSize().x) ++n;
   }
   return n;
+}
+
+/// Whether the song's line shows, in the colour 0xRRGGBB (as the stage writes it).
+bool LyricIn(Player& player, unsigned rgb) {
+  Object* o = walk::InStage(player, "Song Words/Line");
+  auto* text = o ? o->GetComponent<ui::Text>() : nullptr;
+  if (!text || text->text.empty()) return false;
+  const glm::vec3 want(float((rgb >> 16) & 0xff) / 255, float((rgb >> 8) & 0xff) / 255,
+                       float(rgb & 0xff) / 255);
+  return glm::distance(glm::vec3(text->color), want) < 0.02f;
 }
 
 }  // namespace
@@ -42,6 +53,11 @@ KAVEL_WALK_FROM("shore", shore, "shore") {
   if (!WalkTo(player, PathPoint(player, "Water Path", -1), "the robin to hop down to the water")) return;
   player.Wait(1);
   player.Shot("shore-water");
+  // Close to the teacher the song's next line comes in amber, as if the robin sang along.
+  if (!player.WaitFor([&] { return LyricIn(player, 0x8a4410); }, 12, "the song's line in amber by the water"))
+    return;
+  player.Wait(1.5);  // the line fades in
+  player.Shot("shore-water-song");
 
   // Back at the fork, a tap on the teacher walks the robin down to the water again, and he begins his story.
   if (!WalkTo(player, PathPoint(player, "Water Path", 0), "the robin to hop back to the fork")) return;
@@ -55,6 +71,8 @@ KAVEL_WALK_FROM("shore", shore, "shore") {
   // Back up and along the shore to the east end; the arrow points on.
   if (!WalkTo(player, PathPoint(player, "East Path", 1), "the robin to hop along the shore")) return;
   player.Shot("shore-east");
+  if (!player.WaitFor([&] { return LyricIn(player, 0x3b2c22); }, 12, "the song's line in brown on the shore"))
+    return;
   if (!WalkTo(player, PathPoint(player, "East Path", -1) + glm::vec2(-1.5f, 0),
               "the robin to hop to the east end"))
     return;
