@@ -83,6 +83,39 @@ TEST_F(TweenTest, EndsQuietlyWithItsTargetAndOutlivesDisabling) {
   EXPECT_FLOAT_EQ(X(p), 1);
 }
 
+// A paused or rewound tween ends with its target or owner too, as a prompt's endless loops are rewound
+// when it is put away and never played again: they must not outlive it.
+TEST_F(TweenTest, PausedTweenEndsWithItsTargetOrOwner) {
+  struct Holder : Component {};
+  const int before = tween::ActiveCount();
+  Object* o = Object::Create("O");
+  Object* owner = Object::Create("Owner");
+  auto* holder = owner->AddComponent<Holder>();
+  int killed = 0;
+  Tween byTarget = tween::Move(*o, {1, 0, 0}, 1).SetLoops(-1).OnKill(nullptr, [&] { ++killed; });
+  Tween byOwner = tween::Move(*owner, {1, 0, 0}, 1).SetLoops(-1).SetOwner(holder);
+  Tween value = tween::To(
+                    nullptr, [] { return 0.f; }, [](float) {}, 1.f, 1)
+                    .SetLoops(-1);
+  app.Frame(0.1);
+  byTarget.Rewind();
+  byOwner.Pause();
+  value.Pause();
+  Object::Destroy(o);
+  Object::Destroy(holder);
+  app.Frame(0.1);
+  app.Frame(0.1);
+  EXPECT_FALSE(byTarget.IsActive());
+  EXPECT_FALSE(byOwner.IsActive());
+  EXPECT_EQ(killed, 1);
+  // Nothing it belongs to has gone: it waits to be played again.
+  EXPECT_TRUE(value.IsActive());
+  value.Kill();
+  Object::DestroyImmediate(owner);
+  app.Frame(0.1);
+  EXPECT_EQ(tween::ActiveCount(), before);
+}
+
 // Two tweens on one object, one per axis, each with its own ease: neither undoes the other, a relative one
 // counts from where its axis stood, and both stop with their object.
 TEST_F(TweenTest, AxisMovesShareAnObject) {

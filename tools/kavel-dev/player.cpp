@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "kavel-dev/command.h"
 #include "kavel-dev/tally.h"
+#include "kavel-dev/walks/common.h"
 
 namespace kavel::dev {
 namespace {
@@ -321,7 +322,9 @@ KAVEL_DEV_COMMAND(walk, "plays a scene or chapter (or all) to its end by touch a
     }
     std::optional<kavel::dev::Tally> first;
     for (int round = 1; round <= rounds; ++round) {
-      if (round > 1 && (!app.ActiveScene() || app.ActiveScene()->Name() != start)) {
+      // The stages are copied into the scene that is active, the first one, so its name says nothing of
+      // where the story stands: only the stage that shows does.
+      if (round > 1 && kavel::dev::walk::StageName(player) != "Title") {
         // The book goes back to its title as it does after the credits: the first scene opens again in
         // place of everything. A walk that ends on the title (the whole book) is already there.
         player.Say(fmt::format("round {}: back to the scene {}", round, start));

@@ -256,7 +256,13 @@ void TweenSystem::Run(Phase) {
   for (size_t k = 0; k < count; ++k) {
     uint32_t i = active_[k];
     Hot& h = hot_[i];
-    if (!h.alive || h.parent >= 0 || h.paused) continue;
+    if (!h.alive || h.parent >= 0) continue;
+    if (h.paused) {
+      // A paused tween plays no step, so no step would find its target gone: one paused (or rewound) as
+      // its object is put away and then destroyed would hold its slot for the rest of the run.
+      if (Orphaned(h)) Finish(i, false);
+      continue;
+    }
     float elapsed = h.elapsed + (h.unscaled ? c.unscaledDeltaTime : c.deltaTime);
     if (FastStep(h, elapsed)) continue;
     // Goto also ends a tween whose target or owner is gone; Finish then skips its completion.

@@ -5,8 +5,10 @@
 // it, the last words are read and the way on opens.
 //
 // It looks at the yard and does what it still needs, so it may find the yard in any state: a panel to
-// read, bricks still in the pile, planks still on shoulders.
+// read, bricks still in the pile, planks still on shoulders, a peg part way up its groove, the right peg
+// already home and the way on open.
 #include "engine/render/sprite_renderer.h"
+#include "engine/touch/point_path.h"
 #include "kavel-dev/walks/common.h"
 
 #include <fmt/format.h>
@@ -67,6 +69,65 @@ int Fitted(Player& player) {
   for (const char* p : {"Ark/Planks/Plank 1", "Ark/Planks/Plank 2", "Ark/Planks/Plank 3"})
     if (walk::InStage(player, p)) ++n;
   return n;
+}
+
+/// Where a peg rests at the foot of its groove, to which a wrong one slides back.
+glm::vec2 GrooveFoot(Player& player, const Object& peg) {
+  std::string shape = peg.Name().substr(0, peg.Name().find(' '));
+  Object* groove = walk::InStage(player, "Pegs/Grooves/" + shape + " Groove");
+  auto* path = groove ? groove->GetComponent<PointPath>() : nullptr;
+  return path && path->PointCount() > 0 ? glm::vec2(path->GetPoint(0))
+                                        : glm::vec2(peg.transform().position());
+}
+
+// The pegs wait on their board; the hole in the beam's end shows the shape it takes. A wrong peg slid up
+// its groove is sent back down; the right one fits, jolting the yard, and the yard's last words are read.
+bool FitPeg(Player& player) {
+  using namespace walk;
+  if (Fitted(player) != 3) return player.Fail("the pegs came before all three planks were fitted"), false;
+  player.Wait(0.5);
+  player.Shot("boatyard-planked");
+  Object* hole = InStage(player, "Pegs/Peg Hole");
+  auto* holeSprite = hole ? hole->GetComponent<SpriteRenderer>() : nullptr;
+  if (!holeSprite || !holeSprite->sprite) return player.Fail("the hole in the beam is missing"), false;
+  std::string shape = holeSprite->sprite->name.substr(holeSprite->sprite->name.rfind('_') + 1);
+  Object* right = nullptr;
+  Object* wrong = nullptr;
+  for (const char* name : {"Square Peg", "Round Peg", "Triangle Peg"}) {
+    Object* peg = InStage(player, std::string("Pegs/") + name);
+    auto* r = peg ? peg->GetComponent<SpriteRenderer>() : nullptr;
+    if (!r || !r->sprite) continue;
+    (r->sprite->name.ends_with("_" + shape) ? right : wrong) = peg;
+  }
+  if (!right || !wrong)
+    return player.Fail("no peg has the hole's shape (" + shape + "), or every one has"), false;
+  player.Say("the hole is " + shape);
+  auto slideUp = [&](Object* peg) {
+    player.Drag(player.ToScreen(peg->transform().position()), player.ToScreen(hole->transform().position()),
+                1.0);
+  };
+  // A peg left part way up its groove (by an earlier hand) still slides all the way back to its foot.
+  const glm::vec2 foot = GrooveFoot(player, *wrong);
+  slideUp(wrong);
+  if (!player.WaitFor([&] { return glm::distance(glm::vec2(wrong->transform().position()), foot) < 0.1f; }, 4,
+                      "the wrong peg to slide back down its groove"))
+    return false;
+  slideUp(right);  // taken near the hole, it is drawn into it
+  if (!player.WaitFor(
+          [&] {
+            return glm::distance(glm::vec2(right->transform().position()),
+                                 glm::vec2(hole->transform().position())) < 0.3f;
+          },
+          3, "the peg of the hole's shape to go into the hole"))
+    return false;
+  // Driven home, the peg jolts the yard.
+  if (float stray = CameraStray(player, 1.0); !(stray > 0.03f))
+    return player.Fail(fmt::format("the view did not jolt as the peg went home (it moved {})", stray)), false;
+  player.Shot("boatyard-peg");
+  if (!player.WaitFor([&] { return Shown(InStage(player, "Finished Story/Next")); }, 8,
+                      "the yard's last words once the peg fitted"))
+    return false;
+  return ReadNarration(player, "Finished Story", 2, "boatyard-finished");
 }
 
 }  // namespace
@@ -167,52 +228,15 @@ KAVEL_WALK_FROM("boatyard", boatyard, "boatyard") {
   }
   if (!player.WaitFor([&] { return InStage(player, "Pegs") != nullptr; }, 6, "the pegs to be laid out"))
     return;
-  if (Fitted(player) != 3) return player.Fail("the pegs came before all three planks were fitted");
-  player.Wait(0.5);
-  player.Shot("boatyard-planked");
-
-  // The pegs wait on their board; the hole in the beam's end shows the shape it takes. A wrong peg slid up
-  // its groove is sent back down; the right one fits and the yard is finished.
-  Object* hole = InStage(player, "Pegs/Peg Hole");
-  auto* holeSprite = hole ? hole->GetComponent<SpriteRenderer>() : nullptr;
-  if (!holeSprite || !holeSprite->sprite) return player.Fail("the hole in the beam is missing");
-  std::string shape = holeSprite->sprite->name.substr(holeSprite->sprite->name.rfind('_') + 1);
-  Object* right = nullptr;
-  Object* wrong = nullptr;
-  for (const char* name : {"Square Peg", "Round Peg", "Triangle Peg"}) {
-    Object* peg = InStage(player, std::string("Pegs/") + name);
-    auto* r = peg ? peg->GetComponent<SpriteRenderer>() : nullptr;
-    if (!r || !r->sprite) continue;
-    (r->sprite->name.ends_with("_" + shape) ? right : wrong) = peg;
-  }
-  if (!right || !wrong) return player.Fail("no peg has the hole's shape (" + shape + "), or every one has");
-  player.Say("the hole is " + shape);
-  auto slideUp = [&](Object* peg) {
-    player.Drag(player.ToScreen(peg->transform().position()), player.ToScreen(hole->transform().position()),
-                1.0);
+  // The pegs stay laid out once the yard is finished: where the story stands says what is left to do.
+  auto readPanels = [&] {
+    for (std::string panel = OpenPanel(player); !panel.empty(); panel = OpenPanel(player))
+      if (!ReadOpenPanel(player, panel)) return false;
+    return !player.Failed();
   };
-  glm::vec2 wrongStart(wrong->transform().position());
-  slideUp(wrong);
-  if (!player.WaitFor(
-          [&] { return glm::distance(glm::vec2(wrong->transform().position()), wrongStart) < 0.1f; }, 4,
-          "the wrong peg to slide back down its groove"))
-    return;
-  slideUp(right);  // taken near the hole, it is drawn into it
-  if (!player.WaitFor(
-          [&] {
-            return glm::distance(glm::vec2(right->transform().position()),
-                                 glm::vec2(hole->transform().position())) < 0.3f;
-          },
-          3, "the peg of the hole's shape to go into the hole"))
-    return;
-  // Driven home, the peg jolts the yard.
-  if (float stray = CameraStray(player, 1.0); !(stray > 0.03f))
-    return player.Fail(fmt::format("the view did not jolt as the peg went home (it moved {})", stray));
-  player.Shot("boatyard-peg");
-  if (!player.WaitFor([&] { return Shown(InStage(player, "Finished Story/Next")); }, 8,
-                      "the yard's last words once the peg fitted"))
-    return;
-  if (!ReadNarration(player, "Finished Story", 2, "boatyard-finished")) return;
+  if (!readPanels()) return;
+  if (MachineState(player, "Boatyard Story") == "Pegging" && !FitPeg(player)) return;
+  if (!readPanels()) return;
   if (!player.WaitFor([&] { return InStage(player, "East Exit") != nullptr; }, 4, "the way on to open"))
     return;
   player.Say("the bricks hoisted the beam, the planks are fitted and the right peg closed the hole");

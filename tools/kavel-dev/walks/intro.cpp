@@ -75,31 +75,46 @@ KAVEL_WALK_FROM("intro", intro, "intro-garden") {
   if (!PictureFillsScreen(player, *picture))
     return player.Fail(fmt::format("the picture of \"{}\" does not fill a {}x{} screen", chapter,
                                    player.ScreenSize().x, player.ScreenSize().y));
-  for (const char* name : {"Glints", "Petals"}) {
-    ParticleSystem* system = Particles(player, name);
-    if (!system || !system->isEmitting())
-      return player.Fail(std::string("the ") + name + " do not drift over the page");
-  }
-
-  // The card, a line at a time: each must be the chapter's next line, and a press moves on.
+  // Played already (by other hands before the walk picked the phone up), the card may be half read or
+  // gone: the walk reads on from the line that shows, or only sees that the page has ended.
+  const bool fresh =
+      !player.Failed() && Particles(player, "Glints") && Particles(player, "Glints")->isEmitting();
   const std::string next = std::string(kPanel) + "/Next";
-  if (!player.WaitFor([&] { return Shown(InStage(player, next)); }, 3, "the page's card to open")) return;
-  int read = 0;
-  for (int n = 1; text::HasEntry("Dialogue", Key(chapter, n)); ++n) {
-    const std::string want = text::Localize("Dialogue", Key(chapter, n));
-    if (!player.Within([&] { return LineShown(player) == want; }, 3))
-      return player.Fail(
-          fmt::format("line {} of \"{}\" reads \"{}\", not \"{}\"", n, chapter, LineShown(player), want));
-    player.Wait(kReadSeconds);
-    if (n == 1) player.Shot("intro-" + chapter);
-    Object* arrow = InStage(player, next);
-    if (!Shown(arrow)) return player.Fail(fmt::format("the card lost its arrow on line {}", n));
-    player.TapObject(*arrow);
-    ++read;
+  int first = 1;
+  const bool readBefore = !fresh && !InStage(player, kPanel);
+  if (readBefore) {
+    player.Say("the card of \"" + chapter + "\" was read before");
+  } else {
+    if (fresh) {
+      for (const char* name : {"Glints", "Petals"}) {
+        ParticleSystem* system = Particles(player, name);
+        if (!system || !system->isEmitting())
+          return player.Fail(std::string("the ") + name + " do not drift over the page");
+      }
+    }
+    // The card, a line at a time: each must be the chapter's next line, and a press moves on.
+    if (!player.WaitFor([&] { return Shown(InStage(player, next)); }, 3, "the page's card to open")) return;
+    if (!fresh)
+      for (int n = 1; text::HasEntry("Dialogue", Key(chapter, n)); ++n)
+        if (LineShown(player) == text::Localize("Dialogue", Key(chapter, n))) first = n;
+    int read = 0;
+    for (int n = first; text::HasEntry("Dialogue", Key(chapter, n)); ++n) {
+      const std::string want = text::Localize("Dialogue", Key(chapter, n));
+      if (!player.Within([&] { return LineShown(player) == want; }, 3))
+        return player.Fail(
+            fmt::format("line {} of \"{}\" reads \"{}\", not \"{}\"", n, chapter, LineShown(player), want));
+      player.Wait(kReadSeconds);
+      if (n == 1) player.Shot("intro-" + chapter);
+      Object* arrow = InStage(player, next);
+      if (!Shown(arrow)) return player.Fail(fmt::format("the card lost its arrow on line {}", n));
+      player.TapObject(*arrow);
+      ++read;
+    }
+    if (!player.WaitFor([&] { return !InStage(player, kPanel); }, 3,
+                        fmt::format("the card to close after {} lines", read)))
+      return;
+    player.Say(fmt::format("read {} line(s) from line {}", read, first));
   }
-  if (!player.WaitFor([&] { return !InStage(player, kPanel); }, 3,
-                      fmt::format("the card to close after {} lines", read)))
-    return;
 
   // The glints and petals stop coming, and those still out fall.
   ParticleSystem* petals = Particles(player, "Petals");
@@ -111,12 +126,16 @@ KAVEL_WALK_FROM("intro", intro, "intro-garden") {
     return player.Fail("the glints and petals do not fall after the last line");
   player.Wait(0.3);
   player.Shot("intro-" + chapter + "-end");
+  if (readBefore && StageName(player) == "Intro" && BarsOpen(player)) {
+    // Read before and ended then: opened on its own nothing took the page's label, and it stays.
+    return player.Say(fmt::format("the page of \"{}\" had ended already", chapter));
+  }
 
   // Then the page ends: the bars blink, and in the story the chapter's first stage comes in.
   if (!player.WaitFor([&] { return !BarsOpen(player) || StageName(player) != "Intro"; }, 4,
                       "the page to end after its lines"))
     return;
-  player.Say(fmt::format("the page of \"{}\" read its {} lines and ended", chapter, read));
+  player.Say(fmt::format("the page of \"{}\" ended", chapter));
 }
 
 // The other chapters' pages, each opened on its own scene.

@@ -170,6 +170,15 @@ KAVEL_WALK_FROM("name-otters", name_otters, "name-otters") {
       player.Wait(1.25);
       player.Shot("name-otters-card-flying");
     }
+    // A book played through before still shows the name given then, which may be this one: the slot is
+    // emptied as the new name starts to be typed over it. (Shut, the book shows no slot at all.)
+    if (!player.WaitFor(
+            [&] {
+              JournalBook* book = Book(player);
+              return book && book->object().ActiveInHierarchy() && SlotLabel(player, animal.key) != name;
+            },
+            8, fmt::format("the slot for the {} to be written over", animal.key)))
+      return;
     if (!player.WaitFor([&] { return SlotLabel(player, animal.key) == name; }, 8,
                         fmt::format("\"{}\" to be written in the journal", name)))
       return;

@@ -72,7 +72,7 @@ KAVEL_WALK_FROM("tomb", tomb, "tomb") {
   if (StageName(player) != "Tomb") return player.Fail("the tomb scene shows " + StageName(player));
   bool swipedTooSoon = false, lingered = false, triedHalfWay = false, askedWomen = false;
   for (int step = 0; step < 80 && !player.Failed(); ++step) {
-    if (InStage(player, "Onward")) break;
+    // A panel first, even with the way on open: while one shows, the robin does not walk.
     if (std::string panel = walk::FirstOpen(player, kPanels); !panel.empty()) {
       if (!walk::ReadToEnd(player, panel,
                            panel == "Welcome"      ? "tomb-welcome"
@@ -81,6 +81,7 @@ KAVEL_WALK_FROM("tomb", tomb, "tomb") {
         return;
       continue;
     }
+    if (InStage(player, "Onward")) break;
     if (InStage(player, "Dawn Rising")) {
       if (swipedTooSoon) {
         player.Wait(0.3);
