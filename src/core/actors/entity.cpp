@@ -333,7 +333,6 @@ void AnimationMonitor::RegisterListener(Animator& animator, std::string animatio
   (*g_listeners)[Key(animator)] = std::move(animation);
 }
 
-
 void AnimationMonitor::OnStateEnter(Animator& animator, const AnimatorStateInfo& state) {
   auto it = g_listeners->find(Key(animator));
   if (it == g_listeners->end()) return;

@@ -24,7 +24,6 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
   return AnimationCurve({{t0, v0, 0, 0}, {t1, v1, 0, 0}});
 }
 
-
 void AnimationCurve::MakeLinear() {
   for (size_t i = 0; i < keys_.size(); ++i) {
     auto slope = [&](size_t a, size_t b) {

@@ -143,7 +143,6 @@ void Install() {
   ::backtrace(warm, 1);
 }
 
-
 void SetReportUncaughtErrorsAsFatal(bool fatal) { fatalSwitch = fatal; }
 bool ReportUncaughtErrorsAsFatal() { return fatalSwitch; }
 

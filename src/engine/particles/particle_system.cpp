@@ -110,7 +110,6 @@ void ParticleSystem::EmitCountAtPosition(glm::vec3 worldPoint, int count) {
   emitOrigin_ = nullptr;
 }
 
-
 glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
   return simulationSpace == ParticleSpace::Local ? transform().TransformPoint(p.position) : p.position;
 }

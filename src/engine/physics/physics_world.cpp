@@ -945,7 +945,6 @@ void Rigidbody2D::AddForce(glm::vec2 force) {
   if (rec_) rec_->body->ApplyForceToCenter(B(force), true);
 }
 
-
 void Rigidbody2D::AddTorque(float torque) {
   if (rec_) rec_->body->ApplyTorque(torque, true);
 }
@@ -971,7 +970,6 @@ void Rigidbody2D::MoveRotation(float degrees) {
   rec_->moveRotation = true;
   rec_->moveAngle = glm::radians(degrees);
 }
-
 
 void Rigidbody2D::WakeUp() {
   if (rec_) rec_->body->SetAwake(true);

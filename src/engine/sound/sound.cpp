@@ -323,7 +323,6 @@ void Sound::ResumeAll() {
   log::Info("Sound resumed");
 }
 
-
 // ---- the frame ----
 
 void Sound::Advance(Instance& in, double gameDelta) {

@@ -131,7 +131,6 @@ class Sound final : public System {
   void ResumeAll();
   bool AllPaused() const { return allPaused_; }
 
-
   void Run(Phase phase) override;
   std::vector<Phase> Phases() const override { return {Phase::Loads}; }
 

@@ -13,7 +13,6 @@ void SplineNode::Connect(Spline* spline, int point) {
   spline->AddNode(point, this);
 }
 
-
 const SplineConnection* SplineNode::ConnectionOn(const Spline* spline) const {
   for (const SplineConnection& c : connections)
     if (spline && c.spline.get() == spline) return &c;

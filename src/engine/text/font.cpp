@@ -170,7 +170,6 @@ const std::string& Font::path() const { return impl_->path; }
 const FontMetrics& Font::metrics() const { return impl_->metrics; }
 GlyphAtlas& Font::atlas() const { return *impl_->atlas; }
 
-
 std::vector<ShapedGlyph> Font::Shape(std::span<const char32_t> codepoints) const {
   std::vector<ShapedGlyph> out;
   if (codepoints.empty()) return out;
@@ -318,7 +317,6 @@ std::shared_ptr<Font> FindFont(std::string_view name) {
     log::Error("Unknown font \"{}\" (there are: {})", wanted, names);
   return nullptr;
 }
-
 
 std::vector<std::string> RegisteredFonts() {
   Registry& r = Reg();

@@ -21,7 +21,6 @@ struct Placed {
 };
 }  // namespace
 
-
 void TextLayout::SetCharacterAlpha(int i, float alpha) {
   if (i < 0 || i >= int(characters.size())) return;
   const CharacterInfo& ch = characters[size_t(i)];

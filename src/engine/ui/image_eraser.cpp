@@ -113,7 +113,6 @@ int ImageEraser::Dab(glm::vec2 c, float radius) {
   return StampBrush(*tex_, {x0, y0}, brush).cleared;
 }
 
-
 int ImageEraser::Stroke(glm::vec2 fromScreen, glm::vec2 toScreen, float& carry) {
   Image* img = Target();
   auto* rt = img ? img->object().GetComponent<RectTransform>() : nullptr;

@@ -173,7 +173,6 @@ glm::vec3 LyreHero::LaneEnd(int lane) const {
   return fret ? fret->transform().position() : glm::vec3(0);
 }
 
-
 void LyreHero::SpawnWord(std::string wordCaption, Color wordColour, int lane, Ref<MusicNoteSpawner> spawner) {
   if (lane < 0 || lane >= static_cast<int>(frets.size()) || !frets[static_cast<size_t>(lane)] || !apex)
     return;

@@ -193,7 +193,6 @@ void LeverPuzzleManager::FadeOut() {
   }
 }
 
-
 namespace {
 void DescribePathVertex(TypeBuilder<LeverPuzzleManager::PathVertex>& type) {
   FIELD(MyVertexType);
