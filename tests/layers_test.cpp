@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -61,19 +60,39 @@ struct Include {
   bool angled;
 };
 
+/// The header of an #include line: what stands between its quotes or brackets, and whether they are
+/// brackets. False for any other line. (By hand: std::regex trips the optimiser's uninitialised-use
+/// warning in sanitized builds.)
+bool ParseInclude(const std::string& line, std::string& header, bool& angled) {
+  auto skipSpace = [&](size_t i) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    return i;
+  };
+  size_t i = skipSpace(0);
+  if (i >= line.size() || line[i] != '#') return false;
+  i = skipSpace(i + 1);
+  if (line.compare(i, 7, "include") != 0) return false;
+  i = skipSpace(i + 7);
+  if (i >= line.size() || (line[i] != '<' && line[i] != '"')) return false;
+  angled = line[i] == '<';
+  const size_t end = line.find_first_of(">\"", i + 1);
+  if (end == std::string::npos || end == i + 1) return false;
+  header = line.substr(i + 1, end - i - 1);
+  return true;
+}
+
 std::vector<Include> ReadIncludes(const fs::path& root) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<Include> out;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file()) continue;
     const std::string ext = entry.path().extension().string();
     if (ext != ".h" && ext != ".cpp") continue;
     std::ifstream in(entry.path());
-    std::string text;
-    std::smatch m;
+    std::string text, header;
+    bool angled = false;
     for (int n = 1; std::getline(in, text); ++n)
-      if (std::regex_search(text, m, kInclude))
-        out.push_back({fs::relative(entry.path(), root).generic_string(), n, m[2], m[1] == "<"});
+      if (ParseInclude(text, header, angled))
+        out.push_back({fs::relative(entry.path(), root).generic_string(), n, header, angled});
   }
   std::sort(out.begin(), out.end(), [](const Include& a, const Include& b) {
     return a.file != b.file ? a.file < b.file : a.line < b.line;
